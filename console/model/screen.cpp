@@ -1,0 +1,93 @@
+// The text screen's operations: windows, the cursor, the attribute, and byte-by-byte output
+// with wrapping at the window's right edge and scrolling at its bottom row.
+#include "console/model/screen.h"
+
+#include <algorithm>
+
+Screen::Screen(std::uint8_t attr) : attr_(attr) {
+  for (auto& row : cells_)
+    for (auto& c : row) c = Cell{' ', attr};
+}
+
+void Screen::setWindow(std::uint8_t x1, std::uint8_t y1, std::uint8_t x2, std::uint8_t y2) {
+  if (x1 < 1 || x1 > x2 || x2 > kScreenColumns || y1 < 1 || y1 > y2 || y2 > kScreenRows) return;
+  window_ = Window{x1, y1, x2, y2};
+  cursorX_ = x1;
+  cursorY_ = y1;
+}
+
+void Screen::clearWindow() {
+  for (int y = window_.top; y <= window_.bottom; ++y)
+    for (int x = window_.left; x <= window_.right; ++x) cell(x, y) = Cell{' ', attr_};
+  ++revision_;
+  cursorX_ = window_.left;
+  cursorY_ = window_.top;
+}
+
+void Screen::moveCursor(std::uint8_t x, std::uint8_t y) {
+  int column = window_.left + x - 1;
+  int row = window_.top + y - 1;
+  if (x < 1 || y < 1 || column > window_.right || row > window_.bottom) return;
+  cursorX_ = column;
+  cursorY_ = row;
+}
+
+void Screen::setForeground(std::uint8_t k) {
+  if (k >= 16) k = static_cast<std::uint8_t>(128 + (k & 15));
+  attr_ = static_cast<std::uint8_t>((attr_ & 0x70) | (k & 0x8F));
+}
+
+void Screen::setBackground(std::uint8_t k) {
+  attr_ = static_cast<std::uint8_t>((attr_ & 0x8F) | ((k & 7) << 4));
+}
+
+void Screen::placeCursor(int column, int row) {
+  cursorX_ = std::clamp(column, 1, kScreenColumns);
+  cursorY_ = std::clamp(row, 1, kScreenRows);
+}
+
+void Screen::scrollWindowUp() {
+  for (int y = window_.top; y < window_.bottom; ++y)
+    for (int x = window_.left; x <= window_.right; ++x) cell(x, y) = cell(x, y + 1);
+  for (int x = window_.left; x <= window_.right; ++x) cell(x, window_.bottom) = Cell{' ', attr_};
+  ++revision_;
+}
+
+void Screen::lineFeed() {
+  if (cursorY_ >= window_.bottom)
+    scrollWindowUp();
+  else
+    ++cursorY_;
+}
+
+void Screen::writeText(std::string_view s) {
+  for (char byte : s) {
+    auto b = static_cast<std::uint8_t>(byte);
+    switch (b) {
+      case 7:
+        ++bells_;
+        break;
+      case 8:
+        if (cursorX_ > window_.left) --cursorX_;
+        break;
+      case 13:
+        cursorX_ = window_.left;
+        break;
+      case 10:
+        lineFeed();
+        break;
+      default:
+        cell(cursorX_, cursorY_) = Cell{b, attr_};
+        ++revision_;
+        if (++cursorX_ > window_.right) {
+          cursorX_ = window_.left;
+          lineFeed();
+        }
+    }
+  }
+}
+
+void Screen::writeLine(std::string_view s) {
+  writeText(s);
+  writeText("\r\n");
+}
