@@ -1,0 +1,39 @@
+// The command line of a running program as both programs see it: the arguments joined with
+// single blanks into one command tail, split into parameters that are the maximal runs of bytes
+// above 32 (the blank). There is no quoting. Storage is fixed: the tail keeps its first
+// kMaxTail bytes and at most kMaxParameters parameters are counted; anything past either limit
+// is cut off, so a parameter that straddles the tail limit is kept shortened.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+class CommandLine {
+ public:
+  static constexpr std::size_t kMaxTail = 4096;
+  static constexpr int kMaxParameters = 128;
+
+  CommandLine() = default;
+  // From main's arguments: argv[1] to argv[argc - 1] joined with single blanks.
+  CommandLine(int argc, const char* const* argv);
+  // From a command tail as it stands.
+  explicit CommandLine(std::string_view tail);
+
+  // The number of parameters, 0 for an empty or all-blank tail.
+  int argumentCount() const { return count_; }
+  // Parameter n, counted from 1; empty for n outside 1 to argumentCount().
+  std::string_view argument(int n) const;
+  // The joined tail, as kept.
+  std::string_view tail() const { return {text_, size_}; }
+
+ private:
+  void appendTail(std::string_view s);
+  void split();
+
+  char text_[kMaxTail] = {};
+  std::size_t size_ = 0;
+  std::uint16_t start_[kMaxParameters] = {};
+  std::uint16_t length_[kMaxParameters] = {};
+  int count_ = 0;
+};

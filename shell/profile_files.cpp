@@ -1,0 +1,126 @@
+// Reading the profile file: the line rules over a buffered byte source, and the real files.
+#include "shell/profile_files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace {
+constexpr char kCR = 13;
+constexpr char kLF = 10;
+constexpr char kCtrlZ = 26;
+}  // namespace
+
+SystemProfileFiles::~SystemProfileFiles() {
+  if (file_.fd >= 0) ::close(file_.fd);
+}
+
+ByteSource* SystemProfileFiles::open(const char* name) {
+  if (file_.fd >= 0) return nullptr;
+  // O_NONBLOCK keeps a FIFO from hanging the open; regular files ignore it.
+  const int fd = ::open(name, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) return nullptr;
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return nullptr;
+  }
+  file_.fd = fd;
+  return &file_;
+}
+
+long SystemProfileFiles::Descriptor::read(char* buffer, std::size_t n) {
+  for (;;) {
+    const ssize_t got = ::read(fd, buffer, n);
+    if (got >= 0) return static_cast<long>(got);
+    // A signal that arrives mid-read is not a failure of the file.
+    if (errno != EINTR) return -errno;
+  }
+}
+
+int SystemProfileFiles::Descriptor::close() {
+  const int result = ::close(fd);
+  fd = -1;
+  return result == 0 ? 0 : -errno;
+}
+
+ProfileFile::~ProfileFile() {
+  if (source_ != nullptr) source_->close();
+}
+
+bool ProfileFile::open(const char* name) {
+  if (source_ != nullptr) return false;
+  source_ = files_.open(name);
+  next_ = end_ = 0;
+  physicalEnd_ = failed_ = false;
+  linesPassed_ = 0;
+  return source_ != nullptr;
+}
+
+bool ProfileFile::fail(int error, FileOperation operation) {
+  failed_ = true;
+  failure_ = {error, operation, line()};
+  return false;
+}
+
+bool ProfileFile::refill(FileOperation operation) {
+  if (failed_) return false;
+  if (source_ == nullptr) return fail(EBADF, operation);
+  const long got = source_->read(buffer_, kBufferSize);
+  if (got < 0) return fail(static_cast<int>(-got), operation);
+  next_ = 0;
+  end_ = static_cast<std::size_t>(got);
+  if (got == 0) physicalEnd_ = true;
+  return true;
+}
+
+bool ProfileFile::take(std::size_t n, char* out, std::size_t& taken) {
+  taken = 0;
+  while (taken < n) {
+    if (!fill(FileOperation::take)) return false;
+    if (next_ == end_) break;
+    const char c = buffer_[next_];
+    if (c == kCR || c == kCtrlZ) break;
+    out[taken++] = c;
+    ++next_;
+  }
+  return true;
+}
+
+bool ProfileFile::skipLine() {
+  for (;;) {
+    if (!fill(FileOperation::skip)) return false;
+    if (next_ == end_) return true;
+    // Scan what is buffered for the line end or the file end.
+    std::size_t i = next_;
+    while (i < end_ && buffer_[i] != kCR && buffer_[i] != kCtrlZ) ++i;
+    next_ = i;
+    if (i == end_) continue;
+    if (buffer_[i] == kCtrlZ) return true;
+    ++next_;  // the CR
+    if (!fill(FileOperation::skip)) return false;
+    if (next_ < end_ && buffer_[next_] == kLF) ++next_;
+    ++linesPassed_;
+    return true;
+  }
+}
+
+bool ProfileFile::atEnd(bool& end) {
+  end = true;
+  if (!fill(FileOperation::endTest)) return false;
+  end = next_ == end_ || buffer_[next_] == kCtrlZ;
+  return true;
+}
+
+bool ProfileFile::close() {
+  ByteSource* source = source_;
+  source_ = nullptr;
+  if (source == nullptr) return failed_ ? false : fail(EBADF, FileOperation::close);
+  const int result = source->close();
+  if (failed_) return false;
+  if (result < 0) return fail(-result, FileOperation::close);
+  return true;
+}

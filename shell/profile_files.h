@@ -1,0 +1,117 @@
+// Sequential reading of the menu profile: open by name, take up to n characters of the current
+// line, skip to the next line, end test, close. A line ends at a CR, and one LF right after the
+// CR belongs to the line end; the file ends at its physical end or at its first Ctrl-Z. The
+// bytes come from a ByteSource, so the line logic runs the same over a real file and over
+// memory, and failures can be injected.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "console/model/text.h"
+
+// A stream of bytes opened for reading.
+class ByteSource {
+ public:
+  virtual ~ByteSource() = default;
+  // Reads up to n bytes into buffer: the count read, 0 at the physical end, or -errno.
+  virtual long read(char* buffer, std::size_t n) = 0;
+  // 0, or -errno.
+  virtual int close() = 0;
+};
+
+// Opens profile files by name.
+class ProfileFiles {
+ public:
+  virtual ~ProfileFiles() = default;
+  // The named file opened for reading, or nullptr when it cannot be opened. The source stays
+  // valid until it is closed.
+  virtual ByteSource* open(const char* name) = 0;
+};
+
+// The machine's files: open(2) for reading only; anything that is not a regular file (a
+// directory, a device, a pipe) cannot be opened. One file is open at a time.
+class SystemProfileFiles : public ProfileFiles {
+ public:
+  SystemProfileFiles() = default;
+  SystemProfileFiles(const SystemProfileFiles&) = delete;
+  SystemProfileFiles& operator=(const SystemProfileFiles&) = delete;
+  ~SystemProfileFiles() override;
+
+  ByteSource* open(const char* name) override;
+
+ private:
+  class Descriptor : public ByteSource {
+   public:
+    long read(char* buffer, std::size_t n) override;
+    int close() override;
+    int fd = -1;
+  };
+  Descriptor file_;
+};
+
+// The operations, numbered as the run-time error report shows them.
+enum class FileOperation : std::uint16_t { open = 1, take = 2, skip = 3, endTest = 4, close = 5 };
+
+struct FileFailure {
+  int error = 0;  // the platform's error number
+  FileOperation operation = FileOperation::open;
+  std::uint32_t line = 0;  // the profile line being read, from 1
+};
+
+// One profile file read front to back through a fixed buffer. Every operation but open gives
+// false once a read or the close has failed; failure() then tells which and where. Nothing is
+// read again after a failure.
+class ProfileFile {
+ public:
+  static constexpr std::size_t kBufferSize = 64 * 1024;
+
+  explicit ProfileFile(ProfileFiles& files) : files_(files) {}
+  ProfileFile(const ProfileFile&) = delete;
+  ProfileFile& operator=(const ProfileFile&) = delete;
+  // Closes a file still open, for paths that end early; the result no longer matters there.
+  ~ProfileFile();
+
+  // False when the file cannot be opened.
+  bool open(const char* name);
+  // Takes up to n characters of the current line, stopping before a CR or a Ctrl-Z or at the
+  // physical end; taken tells how many were stored at out.
+  bool take(std::size_t n, char* out, std::size_t& taken);
+  // The same into a text; n is at most N.
+  template <std::size_t N>
+  bool take(std::size_t n, Text<N>& out) {
+    char chars[N];
+    std::size_t taken = 0;
+    const bool ok = take(n < N ? n : N, chars, taken);
+    out.assign({chars, taken});
+    return ok;
+  }
+  // Passes everything up to and including the next CR, and one LF right after it; never
+  // passes a Ctrl-Z.
+  bool skipLine();
+  // end becomes true when nothing is left or the next character is a Ctrl-Z.
+  bool atEnd(bool& end);
+  bool close();
+
+  const FileFailure& failure() const { return failure_; }
+  // The line being read, from 1.
+  std::uint32_t line() const { return linesPassed_ + 1; }
+
+ private:
+  // Makes a character available unless the physical end is reached.
+  bool fill(FileOperation operation) {
+    if (next_ < end_ || physicalEnd_) return !failed_;
+    return refill(operation);
+  }
+  bool refill(FileOperation operation);
+  bool fail(int error, FileOperation operation);
+
+  ProfileFiles& files_;
+  ByteSource* source_ = nullptr;
+  std::size_t next_ = 0, end_ = 0;
+  bool physicalEnd_ = false;
+  bool failed_ = false;
+  std::uint32_t linesPassed_ = 0;
+  FileFailure failure_;
+  char buffer_[kBufferSize];
+};

@@ -1,0 +1,261 @@
+// Reading the menu profile.
+#include "shell/profile_reader.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+constexpr std::size_t kDirectiveColumns = 80;
+
+bool digitValue(char c, bool hex, std::uint32_t& value) {
+  if (c >= '0' && c <= '9') {
+    value = static_cast<std::uint32_t>(c - '0');
+    return true;
+  }
+  if (!hex) return false;
+  if (c >= 'A' && c <= 'F') {
+    value = static_cast<std::uint32_t>(c - 'A' + 10);
+    return true;
+  }
+  if (c >= 'a' && c <= 'f') {
+    value = static_cast<std::uint32_t>(c - 'a' + 10);
+    return true;
+  }
+  return false;
+}
+
+// The 32-bit value of a number word, or false when it is not one.
+bool parseNumber(std::string_view word, std::uint32_t& result) {
+  std::size_t i = 0;
+  while (i < word.size() && word[i] == ' ') ++i;
+  bool negative = false;
+  if (i < word.size() && (word[i] == '+' || word[i] == '-')) negative = word[i++] == '-';
+  const bool hex = i < word.size() && word[i] == '$';
+  if (hex) ++i;
+  const std::uint64_t limit = hex ? 0xFFFFFFFFull : 2147483647ull;
+  const std::uint64_t base = hex ? 16 : 10;
+  if (i == word.size()) return false;
+  std::uint64_t value = 0;
+  for (; i < word.size(); ++i) {
+    std::uint32_t digit = 0;
+    if (!digitValue(word[i], hex, digit)) return false;
+    value = value * base + digit;
+    if (value > limit) return false;
+  }
+  result = static_cast<std::uint32_t>(value);
+  if (negative) result = 0u - result;
+  return true;
+}
+
+struct Shown {
+  std::string_view item;
+  std::uint8_t MenuProfile::*flag;
+  std::uint8_t MenuProfile::*row;
+};
+
+constexpr Shown kShownItems[] = {
+    {"DATE", &MenuProfile::dateShown, &MenuProfile::dateRow},
+    {"TIME", &MenuProfile::timeShown, &MenuProfile::timeRow},
+    {"KEYS", &MenuProfile::keysShown, &MenuProfile::keysRow},
+    {"TITLE", &MenuProfile::titleShown, &MenuProfile::titleRow},
+};
+
+struct WideColour {
+  std::string_view item;
+  std::int16_t MenuProfile::*colour;
+};
+
+constexpr WideColour kWideColours[] = {
+    {"BACK", &MenuProfile::backColor},   {"DATE", &MenuProfile::dateColor},
+    {"TIME", &MenuProfile::timeColor},   {"PFKEY", &MenuProfile::pfkeyColor},
+    {"NAMES", &MenuProfile::namesColor},
+};
+
+struct NarrowColour {
+  std::string_view item;
+  std::uint8_t MenuProfile::*colour;
+};
+
+constexpr NarrowColour kNarrowColours[] = {
+    {"KEYS", &MenuProfile::keysColor},
+    {"TITLE", &MenuProfile::titleColor},
+};
+
+// The frame that BAR1 to BAR4 names, 0 to 3, or -1.
+int frameOf(std::string_view item) {
+  if (item.size() == 4 && item.substr(0, 3) == "BAR" && item[3] >= '1' && item[3] <= '4')
+    return item[3] - '1';
+  return -1;
+}
+
+void setShown(MenuProfile& profile, std::string_view item, std::uint8_t shown,
+              std::string_view number) {
+  if (const int frame = frameOf(item); frame >= 0) {
+    profile.barShown[static_cast<std::size_t>(frame)] = shown;
+    return;
+  }
+  for (const Shown& s : kShownItems) {
+    if (item != s.item) continue;
+    profile.*s.flag = shown;
+    if (shown) {
+      const std::int16_t row = rowCode(numberWord(number));
+      if (row != 0) profile.*s.row = static_cast<std::uint8_t>(row);
+    }
+    return;
+  }
+}
+
+void setColour(MenuProfile& profile, std::string_view item, std::int16_t colour) {
+  if (const int frame = frameOf(item); frame >= 0) {
+    profile.barColor[static_cast<std::size_t>(frame)] = colour;
+    return;
+  }
+  for (const WideColour& c : kWideColours) {
+    if (item == c.item) {
+      profile.*c.colour = colour;
+      return;
+    }
+  }
+  for (const NarrowColour& c : kNarrowColours) {
+    if (item == c.item) {
+      profile.*c.colour = lowByte(colour);
+      return;
+    }
+  }
+}
+
+void appendHex4(Text<40>& t, std::uint16_t v) {
+  constexpr char kDigits[] = "0123456789ABCDEF";
+  for (int shift = 12; shift >= 0; shift -= 4) t.append(kDigits[(v >> shift) & 0xF]);
+}
+
+// Reads the entry lines after the MENU line; false when the file fails.
+bool readMenuBlock(MenuProfile& profile, ProfileFile& file) {
+  int i = 0;
+  bool end = false;
+  do {
+    ++i;
+    MenuEntry& entry = profile.entry(i);
+    if (!file.take(20, entry.name) || !file.take(40, entry.program) ||
+        !file.take(20, entry.parameters) || !file.skipLine())
+      return false;
+    if (i < kEntryCount && !file.atEnd(end)) return false;
+  } while (i < kEntryCount && !end);
+  for (int j = i + 1; j <= kEntryCount; ++j) {
+    MenuEntry& entry = profile.entry(j);
+    entry.name.assign("  ");
+    entry.program.assign("  ");
+    entry.parameters.assign("  ");
+  }
+  return true;
+}
+
+}  // namespace
+
+std::int16_t rowCode(std::int16_t n) {
+  if (n >= 1 && n <= 4) return n;
+  if (n >= 5 && n <= 8) return static_cast<std::int16_t>(n + 11);
+  return 0;
+}
+
+std::int16_t numberWord(std::string_view word) {
+  std::uint32_t value = 0;
+  if (!parseNumber(word, value)) return 0;
+  return static_cast<std::int16_t>(static_cast<std::uint16_t>(value & 0xFFFF));
+}
+
+void applyDirective(MenuProfile& profile, const LineWords& words) {
+  const std::string_view item = words.word(2);
+  const std::string_view action = words.word(3);
+  if (action == "OFF") {
+    setShown(profile, item, 0, {});
+  } else if (action == "ON") {
+    setShown(profile, item, 1, words.word(4));
+  } else if (action == "COLOR") {
+    std::int16_t colour = numberWord(words.word(4));
+    if (words.word(5) == "BLINK")
+      colour = static_cast<std::int16_t>(static_cast<std::uint16_t>(colour) + 128u);
+    setColour(profile, item, colour);
+  }
+}
+
+ProfileOutcome readProfile(MenuProfile& profile, const CommandLine& commandLine,
+                           ProfileFiles& files) {
+  setDefaults(profile);
+  ProfileOutcome outcome;
+  outcome.name.assign(commandLine.argumentCount() >= 1 ? commandLine.argument(1)
+                                                       : kDefaultProfileName);
+
+  char openName[kOpenNameLimit + 1];
+  const std::size_t openLength = std::min(outcome.name.size(), kOpenNameLimit);
+  std::memcpy(openName, outcome.name.view().data(), openLength);
+  openName[openLength] = '\0';
+
+  ProfileFile file(files);
+  if (!file.open(openName)) {
+    outcome.status = ProfileOutcome::Status::openFailed;
+    return outcome;
+  }
+
+  LineWords words;
+  Text<kDirectiveColumns> line;
+  bool menuRead = false;
+  bool end = false;
+  bool ok = true;
+  do {
+    ok = file.take(kDirectiveColumns, line) && file.skipLine();
+    if (!ok) break;
+    splitLine(line, words);
+    if (words.word(1) == "SET") applyDirective(profile, words);
+    if (words.word(1).view().starts_with("MENU")) {
+      ok = readMenuBlock(profile, file);
+      if (!ok) break;
+      menuRead = true;
+    }
+  } while (!menuRead && (ok = file.atEnd(end)) && !end);
+
+  if (ok) {
+    profile.title = words.word(2);
+    ok = file.close();
+  }
+  if (!ok) {
+    outcome.status = ProfileOutcome::Status::readFailed;
+    outcome.failure = file.failure();
+  }
+  return outcome;
+}
+
+void showOpenFailure(Console& console, std::string_view name) {
+  console.clearWindow();
+  console.moveCursor(20, 8);
+  console.setForeground(14);
+  console.writeText("Error opening menu profile ");
+  console.writeText(name);
+  console.setForeground(7);
+  console.setBackground(0);
+}
+
+std::uint8_t runtimeErrorNumber(int platformError) {
+  const auto number = static_cast<std::uint8_t>(platformError & 0xFF);
+  return number == 0 ? 1 : number;
+}
+
+Text<40> runtimeErrorReport(std::uint8_t number, std::uint16_t segment, std::uint16_t offset) {
+  Text<40> report("Runtime error ");
+  report.append(static_cast<char>('0' + number / 100));
+  report.append(static_cast<char>('0' + number / 10 % 10));
+  report.append(static_cast<char>('0' + number % 10));
+  report.append(" at ");
+  appendHex4(report, segment);
+  report.append(':');
+  appendHex4(report, offset);
+  report.append(".\r\n");
+  return report;
+}
+
+Text<40> runtimeErrorReport(const FileFailure& failure) {
+  const auto line = static_cast<std::uint16_t>(failure.line > 0xFFFF ? 0xFFFF : failure.line);
+  return runtimeErrorReport(runtimeErrorNumber(failure.error),
+                            static_cast<std::uint16_t>(failure.operation), line);
+}

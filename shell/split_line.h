@@ -1,0 +1,28 @@
+// Cutting one profile line into ten words. Only the blank separates words; at most nine words
+// are cut at blanks and the tenth takes whatever is left of the line, blanks included. A word
+// position the line does not reach holds one blank.
+#pragma once
+
+#include <array>
+#include <string_view>
+
+#include "console/model/text.h"
+
+inline constexpr int kLineWords = 10;
+
+struct LineWords {
+  std::array<Text<255>, kLineWords> words;
+
+  // Word k, counted from 1 to 10.
+  const Text<255>& word(int k) const { return words[static_cast<std::size_t>(k - 1)]; }
+  Text<255>& word(int k) { return words[static_cast<std::size_t>(k - 1)]; }
+};
+
+// Fills out with the ten words of line.
+void splitLine(std::string_view line, LineWords& out);
+
+inline LineWords splitLine(std::string_view line) {
+  LineWords out;
+  splitLine(line, out);
+  return out;
+}
