@@ -1,0 +1,91 @@
+// The escape strings the renderer sends, in one table keyed by capability. They come from the
+// terminal's terminfo entry; each capability the entry lacks, and every capability when TERM is
+// missing or unknown, takes its ANSI (ECMA-48, with the common DEC private cursor modes) default:
+//
+//   cup    ESC [ row ; column H      setaf  ESC [ 3n m, ESC [ 9n m for 8 to 15
+//   setab  ESC [ 4n m                blink  ESC [ 5 m         bold   ESC [ 1 m
+//   sgr0   ESC [ m                   civis  ESC [ ? 25 l      cnorm  ESC [ ? 25 h
+//   clear  ESC [ H ESC [ 2 J         el     ESC [ K           bel    BEL (7)
+//   colors 8
+//
+// When the entry has setf/setb but not setaf/setab, colours go out through setf/setb, whose
+// colour numbers are in PC order. Padding ($<n>) is removed: the programs run on terminals and
+// emulators that need none.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+enum class Cap {
+  kCup,
+  kSetaf,
+  kSetab,
+  kSetf,
+  kSetb,
+  kBlink,
+  kBold,
+  kSgr0,
+  kCivis,
+  kCnorm,
+  kClear,
+  kEl,
+  kBel
+};
+inline constexpr int kCapCount = 13;
+
+// Loads a terminfo entry into the terminfo library for the life of this object, so that the
+// capability table and the key table can both read it; unloads it afterwards.
+class TerminfoEntry {
+ public:
+  // term may be null or empty (no entry is loaded then); fd is the terminal written to.
+  TerminfoEntry(const char* term, int fd);
+  ~TerminfoEntry();
+  TerminfoEntry(const TerminfoEntry&) = delete;
+  TerminfoEntry& operator=(const TerminfoEntry&) = delete;
+
+  bool loaded() const { return loaded_; }
+
+ private:
+  bool loaded_ = false;
+};
+
+class TerminalCaps {
+ public:
+  // The ANSI defaults for every capability, with the given number of colours.
+  static TerminalCaps ansi(int colors = 8);
+  // The loaded entry's capabilities, ANSI defaults for the missing ones; all defaults when no
+  // entry is loaded.
+  static TerminalCaps fromTerminfo(const TerminfoEntry& entry);
+
+  std::string_view get(Cap cap) const { return strings_[static_cast<int>(cap)]; }
+  // True when the string came from the terminfo entry rather than the defaults.
+  bool fromEntry(Cap cap) const { return fromEntry_[static_cast<int>(cap)]; }
+  int colors() const { return colors_; }
+  // With 16 or more colours the bright foregrounds are colours 8 to 15; else they are bold.
+  bool brightColors() const { return colors_ >= 16; }
+  // Writing the terminal's bottom-right cell scrolls the screen (auto margins without the
+  // VT100 pending-wrap behaviour), so that cell must not be written.
+  bool lastCellScrolls() const { return lastCellScrolls_; }
+
+  // Escape strings for ANSI colour numbers: foreground 0 to 15, background 0 to 7.
+  std::string_view foreground(int ansiColor) const { return foreground_[ansiColor & 15]; }
+  std::string_view background(int ansiColor) const { return background_[ansiColor & 7]; }
+  // The cursor move to a 0-based row and column. The view lasts until the next call.
+  std::string_view cursorTo(int row, int column) const;
+
+ private:
+  TerminalCaps() = default;
+  void fillColors();
+
+  std::string strings_[kCapCount];
+  bool fromEntry_[kCapCount] = {};
+  int colors_ = 8;
+  bool lastCellScrolls_ = false;
+  std::string foreground_[16];
+  std::string background_[8];
+};
+
+// The capability's terminfo name, for messages and tests.
+const char* capName(Cap cap);
+// s with every terminfo padding request ($<5>, $<2*/>) removed.
+std::string removePadding(std::string_view s);
