@@ -21,10 +21,9 @@ Now now() {
 
 TimeOfDay SystemClock::currentTime() {
   Now n = now();
-  return TimeOfDay{static_cast<std::uint16_t>(n.local.tm_hour),
-                   static_cast<std::uint16_t>(n.local.tm_min),
-                   static_cast<std::uint16_t>(n.local.tm_sec),
-                   static_cast<std::uint16_t>(n.nanos / 10'000'000)};
+  return TimeOfDay{
+      static_cast<std::uint16_t>(n.local.tm_hour), static_cast<std::uint16_t>(n.local.tm_min),
+      static_cast<std::uint16_t>(n.local.tm_sec), static_cast<std::uint16_t>(n.nanos / 10'000'000)};
 }
 
 CalendarDate SystemClock::currentDate() {

@@ -48,4 +48,6 @@ struct MenuProfile {
 void setDefaults(MenuProfile& profile);
 
 // The low 8 bits of a colour field, as the console takes them.
-constexpr std::uint8_t lowByte(int value) { return static_cast<std::uint8_t>(value & 0xFF); }
+constexpr std::uint8_t lowByte(int value) {
+  return static_cast<std::uint8_t>(value & 0xFF);
+}

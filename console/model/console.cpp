@@ -2,8 +2,10 @@
 // interrupt key, and key input.
 #include "console/model/console.h"
 
+#include <cstdlib>
+
 void Console::ringBells() {
-  ringBells();
+  for (int n = screen_.takeBells(); n > 0; --n) host_.ringBell();
 }
 
 void Console::checkInterrupt() {
@@ -15,6 +17,7 @@ void Console::actOnInterrupt() {
   screen_.writeText("^C\r\n");
   ringBells();
   host_.endProgram(screen_, 255);
+  std::abort();  // a host that returns from endProgram is broken
 }
 
 void Console::writeText(std::string_view s) {
@@ -52,4 +55,5 @@ void Console::waitForKey(int timeoutMs) {
 void Console::endProgram(int status) {
   checkInterrupt();
   host_.endProgram(screen_, status);
+  std::abort();
 }

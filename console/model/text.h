@@ -43,7 +43,8 @@ class Text {
 // Appends n in decimal, without leading zeros or blanks.
 template <std::size_t N>
 constexpr void appendDecimal(Text<N>& t, long n) {
-  unsigned long magnitude = n < 0 ? 0UL - static_cast<unsigned long>(n) : static_cast<unsigned long>(n);
+  unsigned long magnitude =
+      n < 0 ? 0UL - static_cast<unsigned long>(n) : static_cast<unsigned long>(n);
   if (n < 0) t.append('-');
   char digits[24];
   int count = 0;

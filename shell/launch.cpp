@@ -1,0 +1,45 @@
+// Launching an entry: the screen is cleared and handed to the program, the menu is repainted
+// when it ends, and a failed start is reported under the frames.
+#include "shell/launch.h"
+
+void Launcher::launchEntry(int index) {
+  console_.setForeground(7);
+  console_.setBackground(0);
+  console_.clearWindow();
+  const MenuEntry& entry = profile_.entry(index);
+  console_.suspend();
+  launchError_ = starter_.runProgram(entry.program, entry.parameters);
+  console_.resume();
+  screen_.paintMenu();
+  reportLaunch();
+}
+
+void Launcher::reportLaunch() {
+  if (launchError_ == 0) return;
+  const MenuEntry& entry = profile_.entry(profile_.pageBase + lastKey_ - 58);
+  console_.setForeground(lowByte(profile_.pfkeyColor));
+  console_.moveCursor(20, 23);
+  Text<61> where(entry.name);
+  where.append(' ');
+  where.append(entry.program);
+  console_.writeText(where);
+  console_.moveCursor(20, 22);
+  Text<20> number("Dos error #");
+  appendDecimal(number, launchError_);
+  console_.writeText(number);
+  console_.moveCursor(35, 22);
+  console_.setForeground(lowByte(profile_.namesColor));
+  switch (launchError_) {
+    case 2:
+      console_.writeText("Exec not found");
+      break;
+    case 3:
+      console_.writeText("Path not found");
+      break;
+    case 8:
+      console_.writeText("Not enough memory");
+      break;
+    default:
+      break;
+  }
+}

@@ -1,0 +1,58 @@
+// The key loop. Each pass either handles one key or runs the idle step; the idle step keeps the
+// clock line current and then sleeps until a key arrives or the second turns, so a shell that
+// waits costs no processor time.
+#include "shell/shell.h"
+
+void MenuShell::start() {
+  Text<255> framed(" ");
+  framed.append(profile_.title);
+  framed.append(' ');
+  profile_.title = framed;
+  screen_.paintMenu();
+  quit_ = false;
+}
+
+void MenuShell::idleStep() {
+  screen_.showClock();
+  console_.waitForKey(profile_.timeShown ? clock_.millisToNextSecond() : -1);
+}
+
+void MenuShell::pass() {
+  if (!console_.keyWaiting()) {
+    idleStep();
+    return;
+  }
+  if (console_.readKey() != 0) return;  // ordinary keys are dropped
+  lastKey_ = console_.readKey();
+  console_.setForeground(7);
+  console_.setBackground(0);
+  if (lastKey_ >= scan::kF1 && lastKey_ <= scan::kF10) {
+    launcher_.launchEntry(profile_.pageBase + lastKey_ - 58);
+  } else if (lastKey_ == scan::kPageUp) {
+    turnPage(PageDirection::kPrevious);
+  } else if (lastKey_ == scan::kPageDown) {
+    turnPage(PageDirection::kNext);
+  } else if (lastKey_ == scan::kAltX) {
+    quit_ = true;
+  }
+}
+
+void MenuShell::turnPage(PageDirection direction) {
+  int base = profile_.pageBase + (direction == PageDirection::kNext ? 10 : -10);
+  if (base < 0) base = 20;
+  if (base > 20) base = 0;
+  profile_.pageBase = static_cast<std::int8_t>(base);
+  screen_.paintMenu();
+}
+
+void MenuShell::endSequence() {
+  console_.setWindow(1, 1, 80, 25);
+  console_.setForeground(7);
+  console_.setBackground(0);
+  console_.clearWindow();
+}
+
+void MenuShell::run() {
+  while (!quit_) pass();
+  endSequence();
+}

@@ -1,0 +1,57 @@
+// The menu shell's life after its profile is read: the title framing, the first repaint, the
+// key loop with its page turns and launches, and the orderly end.
+#pragma once
+
+#include <cstdint>
+
+#include "console/model/console.h"
+#include "shell/clock.h"
+#include "shell/launch.h"
+#include "shell/profile.h"
+#include "shell/screen.h"
+
+// PC scan codes of the keys the loop acts on.
+namespace scan {
+inline constexpr std::uint8_t kF1 = 59;
+inline constexpr std::uint8_t kF10 = 68;
+inline constexpr std::uint8_t kPageUp = 73;
+inline constexpr std::uint8_t kPageDown = 81;
+inline constexpr std::uint8_t kAltX = 45;
+}  // namespace scan
+
+enum class PageDirection { kPrevious, kNext };
+
+class MenuShell {
+ public:
+  MenuShell(Console& console, MenuProfile& profile, Clock& clock, ProgramStarter& starter)
+      : console_(console),
+        profile_(profile),
+        clock_(clock),
+        screen_(console, profile, clock),
+        launcher_(console, profile, screen_, starter, lastKey_) {}
+
+  // Frames the title with a blank on each side and paints the menu.
+  void start();
+  // One pass of the key loop: handles one waiting key, or runs the idle step.
+  void pass();
+  // Passes until ALT-X, then clears the screen in light grey on black.
+  void run();
+  void turnPage(PageDirection direction);
+
+  bool quitting() const { return quit_; }
+  std::uint8_t lastKey() const { return lastKey_; }
+  const Launcher& launcher() const { return launcher_; }
+  MenuScreen& screen() { return screen_; }
+
+ private:
+  void idleStep();
+  void endSequence();
+
+  Console& console_;
+  MenuProfile& profile_;
+  Clock& clock_;
+  MenuScreen screen_;
+  std::uint8_t lastKey_ = 0;
+  bool quit_ = false;
+  Launcher launcher_;
+};
