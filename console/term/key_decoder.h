@@ -1,0 +1,115 @@
+// Turns the bytes a terminal sends for its keys into readKey results: an ordinary key gives its
+// byte, an extended key gives 0 and then its PC scan code. The escape sequences are data, a table
+// filled at start-up and matched longest first; the clock is an input, so "a lone ESC or the start
+// of a sequence?" is decided from the caller's time, never by sleeping. No terminal headers here.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+#include "console/model/text.h"
+
+// PC scan codes of the extended keys the decoder produces.
+namespace scan {
+inline constexpr unsigned char kNul = 3;  // Ctrl-2, Ctrl-Space
+inline constexpr unsigned char kShiftTab = 15;
+inline constexpr unsigned char kAltX = 45;
+inline constexpr unsigned char kF1 = 59;  // F1..F10 are 59..68
+inline constexpr unsigned char kHome = 71;
+inline constexpr unsigned char kUp = 72;
+inline constexpr unsigned char kPageUp = 73;
+inline constexpr unsigned char kLeft = 75;
+inline constexpr unsigned char kRight = 77;
+inline constexpr unsigned char kEnd = 79;
+inline constexpr unsigned char kDown = 80;
+inline constexpr unsigned char kPageDown = 81;
+inline constexpr unsigned char kInsert = 82;
+inline constexpr unsigned char kDelete = 83;
+inline constexpr unsigned char kShiftF1 = 84;  // ..93
+inline constexpr unsigned char kCtrlF1 = 94;   // ..103
+inline constexpr unsigned char kAltF1 = 104;   // ..113
+inline constexpr unsigned char kAlt1 = 120;    // Alt-1..Alt-9 are 120..128, Alt-0 129
+inline constexpr unsigned char kF11 = 133;
+inline constexpr unsigned char kF12 = 134;
+}  // namespace scan
+
+// The one modifier that decides a key's code; with several held, Alt wins over Ctrl over Shift,
+// as on the PC keyboard.
+enum class KeyModifier { kNone, kShift, kCtrl, kAlt };
+
+// The scan code of function key F<number> (1 to 12) with a modifier; 0 for another number.
+unsigned char functionKeyScanCode(int number, KeyModifier modifier);
+
+// The modifier of the xterm parameter form "ESC [ 1 ; m X" (m = 1 + Shift 1 + Alt 2 + Ctrl 4).
+KeyModifier modifierFromParameter(int m);
+
+// The Alt code for ESC followed by this byte: letters (either case) and digits; 0 for others.
+unsigned char altScanCode(unsigned char c);
+
+class KeyDecoder {
+ public:
+  static constexpr int kDefaultDelayMs = 40;
+  static constexpr std::size_t kMaxSequence = 16;
+  static constexpr std::size_t kTableCapacity = 512;
+
+  // Fills the table with the built-in sequences of the common terminals. delayMs is how long a
+  // started sequence waits for its next byte before it is resolved.
+  explicit KeyDecoder(int delayMs = kDefaultDelayMs);
+
+  // Adds (or re-maps) a sequence for an extended key. It must start with ESC and be 2 to
+  // kMaxSequence bytes long. False when refused or when the table is full.
+  bool addSequence(std::string_view bytes, unsigned char scanCode);
+  std::size_t sequenceCount() const { return count_; }
+
+  // Takes bytes that arrived at nowMs; returns how many it took (all of them unless room() is
+  // smaller). Bytes it did not take are not lost to it: the caller keeps or re-feeds them.
+  std::size_t feed(const unsigned char* bytes, std::size_t n, long nowMs);
+  // How many more bytes feed takes without losing a result.
+  std::size_t room() const;
+
+  // The next readKey result (0 to 255), or -1 when none is complete yet.
+  int next(long nowMs);
+  // True when a result is ready; takes nothing.
+  bool hasKey(long nowMs);
+  // Milliseconds until a waiting partial sequence is resolved (0: due now), -1 when none waits.
+  int millisUntilResolve(long nowMs) const;
+  // Drops every byte and result held (the interrupt key discards typed-ahead keys).
+  void clear();
+
+  int delayMs() const { return delayMs_; }
+
+ private:
+  static constexpr std::size_t kMaxPending = 32;
+  static constexpr std::size_t kMaxResults = 512;
+
+  struct Entry {
+    Text<kMaxSequence> bytes;
+    unsigned char scanCode = 0;
+  };
+  struct Match {
+    int entry = -1;           // longest entry that the pending bytes start with
+    bool extendable = false;  // the pending bytes are a proper prefix of a longer entry
+  };
+
+  void addBuiltinSequences();
+  Match match(std::string_view pending) const;
+  void pushByte(unsigned char b);
+  void decode(bool timedOut);
+  std::size_t decodeOne(bool timedOut);
+  void resolveIfDue(long nowMs);
+  void emit(unsigned char result);
+  void emitExtended(unsigned char scanCode);
+
+  int delayMs_;
+  Entry table_[kTableCapacity];
+  std::size_t count_ = 0;
+
+  char pending_[kMaxPending] = {};
+  std::size_t pendingLen_ = 0;
+  bool skipping_ = false;  // inside an over-long sequence: drop it up to its final byte
+  long lastByteMs_ = 0;
+
+  unsigned char results_[kMaxResults] = {};
+  std::size_t resultHead_ = 0;
+  std::size_t resultCount_ = 0;
+};
