@@ -7,31 +7,8 @@
 #include <cstddef>
 #include <string_view>
 
+#include "console/model/scan_codes.h"
 #include "console/model/text.h"
-
-// PC scan codes of the extended keys the decoder produces.
-namespace scan {
-inline constexpr unsigned char kNul = 3;  // Ctrl-2, Ctrl-Space
-inline constexpr unsigned char kShiftTab = 15;
-inline constexpr unsigned char kAltX = 45;
-inline constexpr unsigned char kF1 = 59;  // F1..F10 are 59..68
-inline constexpr unsigned char kHome = 71;
-inline constexpr unsigned char kUp = 72;
-inline constexpr unsigned char kPageUp = 73;
-inline constexpr unsigned char kLeft = 75;
-inline constexpr unsigned char kRight = 77;
-inline constexpr unsigned char kEnd = 79;
-inline constexpr unsigned char kDown = 80;
-inline constexpr unsigned char kPageDown = 81;
-inline constexpr unsigned char kInsert = 82;
-inline constexpr unsigned char kDelete = 83;
-inline constexpr unsigned char kShiftF1 = 84;  // ..93
-inline constexpr unsigned char kCtrlF1 = 94;   // ..103
-inline constexpr unsigned char kAltF1 = 104;   // ..113
-inline constexpr unsigned char kAlt1 = 120;    // Alt-1..Alt-9 are 120..128, Alt-0 129
-inline constexpr unsigned char kF11 = 133;
-inline constexpr unsigned char kF12 = 134;
-}  // namespace scan
 
 // The one modifier that decides a key's code; with several held, Alt wins over Ctrl over Shift,
 // as on the PC keyboard.
@@ -62,7 +39,7 @@ class KeyDecoder {
   std::size_t sequenceCount() const { return count_; }
 
   // Takes bytes that arrived at nowMs; returns how many it took (all of them unless room() is
-  // smaller). Bytes it did not take are not lost to it: the caller keeps or re-feeds them.
+  // smaller); the caller keeps the rest and feeds it once results have been read.
   std::size_t feed(const unsigned char* bytes, std::size_t n, long nowMs);
   // How many more bytes feed takes without losing a result.
   std::size_t room() const;
