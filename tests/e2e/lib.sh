@@ -1,0 +1,100 @@
+# Shared helpers for the end-to-end tests: each test drives the built programs in its own tmux
+# server on a private socket with an empty configuration, and reads the pane back with colours.
+# Usage in a test:  source "$(dirname "$0")/lib.sh" "$1"   (the build folder)
+set -u
+E2E_BUILD=$(cd "${1:?build folder}" && pwd)
+E2E_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+E2E_SOURCE=$(cd "$E2E_DIR/../.." && pwd)
+E2E_WORK=$(mktemp -d "${TMPDIR:-/tmp}/e2e.XXXXXX")
+E2E_SOCKET="e2e$$"
+E2E_FAILURES=0
+E2E_CHECKS=0
+E2E_NAME=$(basename "$0" .sh)
+
+e2e_tmux() { tmux -L "$E2E_SOCKET" -f /dev/null "$@"; }
+
+e2e_cleanup() {
+  e2e_tmux kill-server 2>/dev/null
+  if [ "$E2E_FAILURES" -eq 0 ]; then rm -rf "$E2E_WORK"; else echo "kept $E2E_WORK"; fi
+}
+trap e2e_cleanup EXIT
+
+# e2e_start COLUMNS ROWS COMMAND...: a fresh pane of that size running the command (from the
+# work folder). A test that starts again gets a new server.
+e2e_start() {
+  local columns=$1 rows=$2
+  shift 2
+  e2e_tmux kill-server 2>/dev/null
+  rm -f "$E2E_WORK/status" "$E2E_WORK/stty.before" "$E2E_WORK/stty.after"
+  local quoted
+  quoted=$(printf '%q ' "$@")
+  e2e_tmux new-session -d -x "$columns" -y "$rows" -c "$E2E_WORK" \
+    "bash $E2E_DIR/run_in_pane.sh $E2E_WORK $quoted"
+  e2e_tmux set-option -g status off >/dev/null
+  e2e_tmux resize-window -x "$columns" -y "$rows" 2>/dev/null
+}
+
+# Sends keys by their tmux names (F1, PageUp, M-x, C-c) or literal text with -l.
+e2e_keys() { e2e_tmux send-keys -t 0 "$@"; }
+
+# The pane as text with colours, into the file named (default: the work folder's screen.txt).
+e2e_capture() {
+  local out=${1:-$E2E_WORK/screen.txt}
+  e2e_tmux capture-pane -t 0 -e -p -N >"$out"
+}
+
+e2e_screen() { python3 "$E2E_DIR/screen.py" "$E2E_WORK/screen.txt" "$@"; }
+
+# Waits until the pane shows the text (up to 5 s); captures the screen either way.
+e2e_wait_for() {
+  local text=$1 tries=${2:-100}
+  while [ "$tries" -gt 0 ]; do
+    e2e_capture
+    if e2e_tmux capture-pane -t 0 -p | grep -qF -- "$text"; then return 0; fi
+    sleep 0.05
+    tries=$((tries - 1))
+  done
+  return 1
+}
+
+# Waits until the program in the pane has ended; prints its exit status.
+e2e_wait_exit() {
+  local tries=${1:-100}
+  while [ ! -f "$E2E_WORK/status" ] && [ "$tries" -gt 0 ]; do
+    sleep 0.05
+    tries=$((tries - 1))
+  done
+  cat "$E2E_WORK/status" 2>/dev/null || echo "still running"
+}
+
+e2e_fail() {
+  echo "FAIL [$E2E_NAME]: $*"
+  E2E_FAILURES=$((E2E_FAILURES + 1))
+  if [ -f "$E2E_WORK/screen.txt" ]; then
+    sed 's/\x1b\[[0-9;]*m//g' "$E2E_WORK/screen.txt" | sed 's/^/  | /'
+  fi
+}
+
+# e2e_expect WHAT EXPECTED ACTUAL
+e2e_expect() {
+  E2E_CHECKS=$((E2E_CHECKS + 1))
+  [ "$2" == "$3" ] || e2e_fail "$1: expected [$2], got [$3]"
+}
+
+e2e_expect_text() {  # ROW COL TEXT
+  e2e_expect "text at row $1 column $2" "$3" "$(e2e_screen text "$1" "$2" "${#3}")"
+}
+
+e2e_expect_style() {  # ROW COL "fg=.. bg=.. bold=.. blink=.."
+  e2e_expect "style at row $1 column $2" "$3" "$(e2e_screen style "$1" "$2")"
+}
+
+# The cursor position as "column row", 1-based.
+e2e_cursor() { e2e_tmux display-message -t 0 -p '#{cursor_x} #{cursor_y}' | awk '{print $1 + 1, $2 + 1}'; }
+
+# Ends the test: a summary line, and the exit status that ctest reads.
+e2e_finish() {
+  local passed=$((E2E_CHECKS - E2E_FAILURES))
+  echo "$E2E_NAME: $passed passed, $E2E_FAILURES failed"
+  [ "$E2E_FAILURES" -eq 0 ]
+}

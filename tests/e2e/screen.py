@@ -1,0 +1,110 @@
+#!/usr/bin/env python3
+"""Reads a `tmux capture-pane -e -p -N` dump and answers questions about its cells.
+
+Usage: screen.py DUMP text ROW COL LEN     -> the characters at ROW, COL (1-based)
+       screen.py DUMP row ROW              -> the whole row
+       screen.py DUMP style ROW COL        -> "fg=F bg=B bold=0 blink=0" with PC colour numbers
+       screen.py DUMP styles ROW COL LEN   -> the distinct styles over a stretch, one per line
+Colours come back as PC colour numbers 0-15 (fg) and 0-7 (bg); "d" is the terminal default.
+"""
+import re
+import sys
+
+ANSI_TO_PC = [0, 4, 2, 6, 1, 5, 3, 7]
+SGR = re.compile(r"\x1b\[([0-9;:]*)m")
+
+
+def parse(path):
+    rows = []
+    state = {"fg": "d", "bg": "d", "bold": 0, "blink": 0, "reverse": 0}
+    with open(path, encoding="utf-8", errors="replace") as f:
+        for line in f.read().split("\n"):
+            cells = []
+            pos = 0
+            while pos < len(line):
+                m = SGR.match(line, pos)
+                if m:
+                    apply(state, m.group(1))
+                    pos = m.end()
+                    continue
+                if line[pos] == "\x1b":  # some other sequence: skip it whole
+                    m = re.match(r"\x1b\[[0-9;?]*[A-Za-z]", line[pos:])
+                    pos += m.end() if m else 1
+                    continue
+                cells.append((line[pos], dict(state)))
+                pos += 1
+            rows.append(cells)
+    return rows
+
+
+def apply(state, params):
+    codes = [int(p) if p else 0 for p in re.split("[;:]", params)] if params else [0]
+    i = 0
+    while i < len(codes):
+        c = codes[i]
+        if c == 0:
+            state.update(fg="d", bg="d", bold=0, blink=0, reverse=0)
+        elif c == 1:
+            state["bold"] = 1
+        elif c == 22:
+            state["bold"] = 0
+        elif c in (5, 6):
+            state["blink"] = 1
+        elif c == 25:
+            state["blink"] = 0
+        elif c == 7:
+            state["reverse"] = 1
+        elif c == 27:
+            state["reverse"] = 0
+        elif 30 <= c <= 37:
+            state["fg"] = ANSI_TO_PC[c - 30]
+        elif 90 <= c <= 97:
+            state["fg"] = ANSI_TO_PC[c - 90] + 8
+        elif c == 39:
+            state["fg"] = "d"
+        elif 40 <= c <= 47:
+            state["bg"] = ANSI_TO_PC[c - 40]
+        elif 100 <= c <= 107:
+            state["bg"] = ANSI_TO_PC[c - 100] + 8
+        elif c == 49:
+            state["bg"] = "d"
+        elif c in (38, 48) and i + 2 < len(codes) and codes[i + 1] == 5:
+            n = codes[i + 2]
+            colour = ANSI_TO_PC[n] if n < 8 else ANSI_TO_PC[n - 8] + 8 if n < 16 else "x%d" % n
+            state["fg" if c == 38 else "bg"] = colour
+            i += 2
+        i += 1
+
+
+def cell(rows, row, col):
+    cells = rows[row - 1] if row - 1 < len(rows) else []
+    return cells[col - 1] if col - 1 < len(cells) else (" ", {"fg": "d", "bg": "d", "bold": 0, "blink": 0, "reverse": 0})
+
+
+def style(s):
+    return "fg=%s bg=%s bold=%d blink=%d" % (s["fg"], s["bg"], s["bold"], s["blink"])
+
+
+def main():
+    rows = parse(sys.argv[1])
+    what = sys.argv[2]
+    args = [int(a) for a in sys.argv[3:]]
+    if what == "text":
+        row, col, n = args
+        print("".join(cell(rows, row, col + k)[0] for k in range(n)))
+    elif what == "row":
+        print("".join(ch for ch, _ in rows[args[0] - 1]) if args[0] - 1 < len(rows) else "")
+    elif what == "style":
+        print(style(cell(rows, args[0], args[1])[1]))
+    elif what == "styles":
+        row, col, n = args
+        seen = []
+        for k in range(n):
+            s = style(cell(rows, row, col + k)[1])
+            if s not in seen:
+                seen.append(s)
+        print("\n".join(seen))
+
+
+if __name__ == "__main__":
+    main()
