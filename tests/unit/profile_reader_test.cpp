@@ -1,0 +1,806 @@
+// The profile reader over files held in memory (with chosen read sizes and injected failures)
+// and, once, over real files.
+#include "shell/profile_reader.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/fakes.h"
+#include "support/screen_picture.h"
+
+namespace {
+
+// A file in memory, handed out a few bytes per read, with an optional failing read (the first
+// read that would deliver the byte at failAt) and an optional failing close.
+class MemorySource : public ByteSource {
+ public:
+  std::string content;
+  std::size_t chunk = 7;
+  std::size_t failAt = std::string::npos;
+  int readError = EIO;
+  int closeError = 0;
+  std::size_t delivered = 0;
+  int closes = 0;
+
+  long read(char* buffer, std::size_t n) override {
+    if (delivered >= failAt) return -readError;
+    std::size_t count = std::min({n, chunk, content.size() - delivered});
+    if (failAt != std::string::npos && failAt >= delivered)
+      count = std::min(count, failAt - delivered);
+    if (count == 0 && delivered == failAt) return -readError;
+    content.copy(buffer, count, delivered);
+    delivered += count;
+    return static_cast<long>(count);
+  }
+  int close() override {
+    ++closes;
+    return closeError == 0 ? 0 : -closeError;
+  }
+};
+
+class MemoryFiles : public ProfileFiles {
+ public:
+  std::map<std::string, MemorySource> files;
+  std::vector<std::string> opened;
+
+  MemorySource& add(const std::string& name, std::string content, std::size_t chunk = 7) {
+    MemorySource& source = files[name];
+    source.content = std::move(content);
+    source.chunk = chunk;
+    return source;
+  }
+  ByteSource* open(const char* name) override {
+    opened.emplace_back(name);
+    auto it = files.find(name);
+    return it == files.end() ? nullptr : &it->second;
+  }
+};
+
+// Lines joined with CR LF after each.
+std::string crlf(const std::vector<std::string>& lines) {
+  std::string out;
+  for (const std::string& line : lines) out += line + "\r\n";
+  return out;
+}
+
+std::string pad(std::string s, std::size_t width) {
+  s.resize(width, ' ');
+  return s;
+}
+
+// Every colour, shown flag and row of the record, by name.
+using Settings = std::map<std::string, int>;
+
+Settings settingsOf(const MenuProfile& p) {
+  Settings s{
+      {"backColor", p.backColor},   {"timeColor", p.timeColor},   {"dateColor", p.dateColor},
+      {"pfkeyColor", p.pfkeyColor}, {"namesColor", p.namesColor}, {"pageBase", p.pageBase},
+      {"timeShown", p.timeShown},   {"dateShown", p.dateShown},   {"keysShown", p.keysShown},
+      {"titleShown", p.titleShown}, {"timeRow", p.timeRow},       {"dateRow", p.dateRow},
+      {"titleRow", p.titleRow},     {"keysRow", p.keysRow},       {"titleColor", p.titleColor},
+      {"keysColor", p.keysColor}};
+  for (int i = 0; i < kFrameCount; ++i) {
+    s["barColor" + std::to_string(i + 1)] = p.barColor[static_cast<std::size_t>(i)];
+    s["barShown" + std::to_string(i + 1)] = p.barShown[static_cast<std::size_t>(i)];
+  }
+  return s;
+}
+
+Settings defaultsWith(const Settings& changes) {
+  Settings s = settingsOf(MenuProfile{});
+  for (const auto& [field, value] : changes) {
+    EXPECT_TRUE(s.count(field)) << "no field " << field;
+    s[field] = value;
+  }
+  return s;
+}
+
+struct Entry {
+  std::string name, program, parameters;
+  friend bool operator==(const Entry&, const Entry&) = default;
+  friend std::ostream& operator<<(std::ostream& os, const Entry& e) {
+    return os << '[' << e.name << "|" << e.program << "|" << e.parameters << ']';
+  }
+};
+
+Entry entryOf(const MenuProfile& p, int index) {
+  const MenuEntry& e = p.entry(index);
+  return {std::string(e.name.view()), std::string(e.program.view()),
+          std::string(e.parameters.view())};
+}
+
+const Entry kUntouched{"keep", "keep", "keep"};
+const Entry kFiller{"  ", "  ", "  "};
+
+// A record whose settings and entries all differ from what a read can leave by chance.
+MenuProfile usedProfile() {
+  MenuProfile p;
+  p.backColor = 99;
+  p.timeShown = 0;
+  p.keysRow = 2;
+  p.pageBase = 20;
+  p.title.assign("old");
+  for (MenuEntry& e : p.entries) {
+    e.name.assign("keep");
+    e.program.assign("keep");
+    e.parameters.assign("keep");
+  }
+  return p;
+}
+
+struct Read {
+  MenuProfile profile = usedProfile();
+  ProfileOutcome outcome;
+  MemoryFiles files;
+};
+
+// Reads content as MENU.PRO with reads of the given size.
+void readContent(Read& r, const std::string& content, std::size_t chunk = 7) {
+  r.files.add("MENU.PRO", content, chunk);
+  r.outcome = readProfile(r.profile, CommandLine(), r.files);
+}
+
+const char* const kWorkedExample[] = {
+    "* blue screen, no second frame",
+    "SET BACK COLOR 1",
+    "SET BAR2 OFF",
+    "set BAR3 OFF",
+    "SET TITLE COLOR 15 BLINK",
+    "SET TIME ON 6",
+    "SET KEYS ON 9",
+    "SET PFKEY COLOR $0A",
+    "SET NAMES COLOR",
+    "MENU Utilities",
+    "Editor              C:\\BIN\\EDIT.EXE                         NOTES.TXT",
+    "Show parameters     C:\\BIN\\DEMO.EXE                         one two three",
+    "Games",
+};
+
+std::string workedExample() {
+  return crlf(std::vector<std::string>(std::begin(kWorkedExample), std::end(kWorkedExample)));
+}
+
+void expectWorkedExample(const Read& r) {
+  ASSERT_EQ(r.outcome.status, ProfileOutcome::Status::read);
+  EXPECT_EQ(settingsOf(r.profile), defaultsWith({{"backColor", 1},
+                                                 {"barShown2", 0},
+                                                 {"titleColor", 143},
+                                                 {"timeRow", 17},
+                                                 {"pfkeyColor", 10},
+                                                 {"namesColor", 0}}));
+  EXPECT_EQ(r.profile.title, "Utilities");
+  EXPECT_EQ(
+      entryOf(r.profile, 1),
+      (Entry{"Editor              ", "C:\\BIN\\EDIT.EXE                         ", "NOTES.TXT"}));
+  EXPECT_EQ(entryOf(r.profile, 2),
+            (Entry{"Show parameters     ", "C:\\BIN\\DEMO.EXE                         ",
+                   "one two three"}));
+  EXPECT_EQ(entryOf(r.profile, 3), (Entry{"Games", "", ""}));
+  for (int i = 4; i <= kEntryCount; ++i) EXPECT_EQ(entryOf(r.profile, i), kFiller) << i;
+}
+
+TEST(ProfileReader, ReadsTheWorkedExampleWhateverTheReadSize) {
+  for (std::size_t chunk : {1, 2, 3, 5, 13, 1 << 16}) {
+    SCOPED_TRACE("reads of " + std::to_string(chunk));
+    Read r;
+    readContent(r, workedExample(), chunk);
+    expectWorkedExample(r);
+    EXPECT_EQ(r.files.files["MENU.PRO"].closes, 1);
+  }
+}
+
+TEST(ProfileReader, ExampleFileHoldsTheWorkedExample) {
+  std::ifstream in(MENU_SOURCE_DIR "/examples/worked.pro", std::ios::binary);
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  EXPECT_EQ(bytes.str(), workedExample());
+}
+
+TEST(ProfileReader, ShippedMenuProfileReadsCleanly) {
+  std::ifstream in(MENU_SOURCE_DIR "/examples/MENU.PRO", std::ios::binary);
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  Read r;
+  readContent(r, bytes.str());
+  ASSERT_EQ(r.outcome.status, ProfileOutcome::Status::read);
+  EXPECT_EQ(r.profile.title, "Workstation");
+  EXPECT_EQ(std::string(r.profile.entry(1).program.view()), pad("build/param_demo", 40));
+  EXPECT_EQ(r.profile.entry(11).name, "Second page         ");
+  EXPECT_EQ(entryOf(r.profile, 14), kFiller);
+}
+
+TEST(ProfileReader, NumberWords) {
+  const struct {
+    const char* word;
+    int value;
+  } cases[] = {
+      {"", 0},
+      {" ", 0},
+      {"7", 7},
+      {"+3", 3},
+      {"-1", -1},
+      {"0009", 9},
+      {"3x", 0},
+      {"x3", 0},
+      {"$0A", 10},
+      {"$0a", 10},
+      {"$FFFF", -1},
+      {"-$10", -16},
+      {"$", 0},
+      {"+", 0},
+      {"-", 0},
+      {"--1", 0},
+      {"+-1", 0},
+      {"$-1", 0},
+      {"1$", 0},
+      {"$G", 0},
+      {"\t5", 0},
+      {"5\t", 0},
+      {"300", 300},
+      {"65541", 5},
+      {"32768", -32768},
+      {"2147483647", -1},
+      {"2147483648", 0},
+      {"-2147483648", 0},
+      {"00000000002147483647", -1},
+      {"$FFFFFFFF", -1},
+      {"$00000000FFFFFFFF", -1},
+      {"$100000000", 0},
+      {"-$FFFFFFFF", 1},
+      {"99999999999999999999", 0},
+  };
+  for (const auto& c : cases) EXPECT_EQ(numberWord(c.word), c.value) << '"' << c.word << '"';
+}
+
+TEST(ProfileReader, RowCodes) {
+  const struct {
+    int code, row;
+  } cases[] = {{-32768, 0}, {-1, 0}, {0, 0},  {1, 1}, {2, 2},  {3, 3},  {4, 4},    {5, 16},
+               {6, 17},     {7, 18}, {8, 19}, {9, 0}, {16, 0}, {17, 0}, {32767, 0}};
+  for (const auto& c : cases)
+    EXPECT_EQ(rowCode(static_cast<std::int16_t>(c.code)), c.row) << c.code;
+}
+
+TEST(ProfileReader, Directives) {
+  const struct {
+    std::vector<std::string> lines;
+    Settings changes;  // from the defaults; every other setting keeps its default
+  } cases[] = {
+      {{"SET NAMES COLOR"}, {{"namesColor", 0}}},
+      {{"SET NAMES COLOR 3 BLINK"}, {{"namesColor", 131}}},
+      {{"SET NAMES COLOR BLINK"}, {{"namesColor", 0}}},
+      {{"SET NAMES COLOR  BLINK"}, {{"namesColor", 0}}},
+      {{"SET NAMES COLOR x BLINK"}, {{"namesColor", 128}}},
+      {{"SET BAR4 COLOR 2147483648"}, {{"barColor4", 0}}},
+      {{"SET BAR1 COLOR -1"}, {{"barColor1", -1}}},
+      {{"SET BAR2 COLOR $FFFF BLINK"}, {{"barColor2", 127}}},
+      {{"SET BAR3 COLOR 32767 BLINK"}, {{"barColor3", -32641}}},
+      {{"SET DATE COLOR +3"}, {{"dateColor", 3}}},
+      {{"SET TIME COLOR 3x"}, {{"timeColor", 0}}},
+      {{"SET PFKEY COLOR $0a"}, {{"pfkeyColor", 10}}},
+      {{"SET BACK COLOR -242"}, {{"backColor", -242}}},
+      {{"SET KEYS COLOR 300"}, {{"keysColor", 44}}},
+      {{"SET TITLE COLOR 15 BLINK"}, {{"titleColor", 143}}},
+      {{"SET TITLE COLOR -1 BLINK"}, {{"titleColor", 127}}},
+      {{"SET TIME COLOR 3 BLINK extra words are not looked at"}, {{"timeColor", 131}}},
+      {{"SET TIME COLOR 3 blink"}, {{"timeColor", 3}}},
+      {{"SET TIME OFF"}, {{"timeShown", 0}}},
+      {{"SET TIME OFF", "SET TIME ON"}, {}},
+      {{"SET TIME OFF", "SET TIME ON 0"}, {}},
+      {{"SET TIME OFF", "SET TIME ON 9"}, {}},
+      {{"SET TIME OFF", "SET TIME ON -3"}, {}},
+      {{"SET TIME ON 5"}, {{"timeRow", 16}}},
+      {{"SET TIME ON 65541"}, {{"timeRow", 16}}},
+      {{"SET DATE OFF", "SET DATE ON 8"}, {{"dateRow", 19}}},
+      {{"SET KEYS OFF"}, {{"keysShown", 0}}},
+      {{"SET KEYS ON 1"}, {{"keysRow", 1}}},
+      {{"SET TITLE OFF"}, {{"titleShown", 0}}},
+      {{"SET TITLE ON 4"}, {{"titleRow", 4}}},
+      {{"SET BAR1 OFF"}, {{"barShown1", 0}}},
+      {{"SET BAR4 OFF"}, {{"barShown4", 0}}},
+      {{"SET BAR1 OFF", "SET BAR1 ON 2"}, {}},
+      {{"   SET   DATE   OFF"}, {{"dateShown", 0}}},
+      {{"SET TIME COLOR 3", "SET TIME COLOR 4"}, {{"timeColor", 4}}},
+      {{"SET TIME ON 1", "SET TIME ON 7"}, {{"timeRow", 18}}},
+      // None of these is in the directive table.
+      {{"SET BACK OFF", "SET BACK ON 2", "SET PFKEY ON 2", "SET PFKEY OFF", "SET NAMES OFF"}, {}},
+      {{"set BAR1 OFF", "SET bar1 OFF", "SET BAR1 Off", "Set TIME OFF", "SET BAR5 OFF",
+        "SET BAR0 COLOR 3", "SET BAR OFF", "SET BAR11 OFF", "SETTIME OFF", "SET TIME COLOUR 3",
+        "SET TIME", "SET", "SET\tTIME OFF", "SET TIME\tOFF", "SET TIMES OFF", "* SET TIME OFF",
+        "SET COLOR TIME 3", "SET OFF TIME"},
+       {}},
+  };
+  for (const auto& c : cases) {
+    std::string trace;
+    for (const std::string& l : c.lines) trace += l + " / ";
+    SCOPED_TRACE(trace);
+    Read r;
+    readContent(r, crlf(c.lines));
+    ASSERT_EQ(r.outcome.status, ProfileOutcome::Status::read);
+    EXPECT_EQ(settingsOf(r.profile), defaultsWith(c.changes));
+    EXPECT_EQ(entryOf(r.profile, 1), kUntouched);
+  }
+}
+
+// The title and the entries that a file gives; entries not listed are checked as given by
+// `rest` (untouched or the two-blank filler).
+struct Shape {
+  const char* what;
+  std::string content;
+  std::string title;
+  std::vector<Entry> entries;
+  Entry rest;
+  Settings changes = {};
+};
+
+void expectShape(const Shape& s, std::size_t chunk) {
+  SCOPED_TRACE(std::string(s.what) + ", reads of " + std::to_string(chunk));
+  Read r;
+  readContent(r, s.content, chunk);
+  ASSERT_EQ(r.outcome.status, ProfileOutcome::Status::read);
+  EXPECT_EQ(std::string(r.profile.title.view()), s.title);
+  for (int i = 1; i <= kEntryCount; ++i) {
+    const std::size_t k = static_cast<std::size_t>(i - 1);
+    EXPECT_EQ(entryOf(r.profile, i), k < s.entries.size() ? s.entries[k] : s.rest) << "entry " << i;
+  }
+  EXPECT_EQ(settingsOf(r.profile), defaultsWith(s.changes));
+  EXPECT_EQ(r.files.files["MENU.PRO"].closes, 1);
+}
+
+const std::string kName25 = "ABCDEFGHIJKLMNOPQRSTUVWXY";
+const std::string kProgram45 = "/usr/local/lib/some/long/path/to/the/program";
+
+std::vector<Shape> shapes() {
+  std::vector<Shape> s = {
+      {"empty file", "", " ", {}, kUntouched},
+      {"MENU alone, no line end", "MENU", " ", {{"", "", ""}}, kFiller},
+      {"MENU alone with line end", "MENU\r\n", " ", {{"", "", ""}}, kFiller},
+      {"MENU and blanks", "MENU  \r\n", "", {{"", "", ""}}, kFiller},
+      {"MENU Main Menu", "MENU Main Menu\r\nA\r\n", "Main", {{"A", "", ""}}, kFiller},
+      {"indented MENUS", "   MENUS Tools\r\nA\r\n", "Tools", {{"A", "", ""}}, kFiller},
+      {"MENU1", "MENU1 X\r\nA", "X", {{"A", "", ""}}, kFiller},
+      {"lower-case menu", "menu X\r\nA\r\n", " ", {}, kUntouched},
+      {"no MENU line",
+       crlf({"SET TIME OFF", "* a comment", "", "SET DATE OFF", "last Word here"}),
+       "Word",
+       {},
+       kUntouched,
+       {{"timeShown", 0}, {"dateShown", 0}}},
+      {"no MENU line, last line empty",
+       crlf({"SET TIME OFF", "x y", ""}),
+       " ",
+       {},
+       kUntouched,
+       {{"timeShown", 0}}},
+      {"CR alone ends lines",
+       "SET TIME OFF\rMENU T\rEntry\rSecond",
+       "T",
+       {{"Entry", "", ""}, {"Second", "", ""}},
+       kFiller,
+       {{"timeShown", 0}}},
+      {"LF alone ends nothing",
+       "SET TIME OFF\nSET DATE OFF\nMENU T\nEntry\n",
+       "TIME",
+       {},
+       kUntouched},
+      {"LF right after a CR only",
+       "SET TIME OFF\r\n\nMENU T\r\n",
+       "T",
+       {},
+       kUntouched,
+       {{"timeShown", 0}}},
+      {"CR CR gives an empty line", "MENU T\r\r\nB", "T", {{"", "", ""}, {"B", "", ""}}, kFiller},
+      {"Ctrl-Z in a directive line",
+       "SET TIME OFF\x1aSET DATE OFF\r\nMENU X\r\nE\r\n",
+       "TIME",
+       {},
+       kUntouched,
+       {{"timeShown", 0}}},
+      {"Ctrl-Z at a line start",
+       "SET TIME OFF\r\n\x1aMENU X\r\nE\r\n",
+       "TIME",
+       {},
+       kUntouched,
+       {{"timeShown", 0}}},
+      {"Ctrl-Z in a program",
+       "MENU X\r\n" + pad("Name", 20) + "prog\x1aparams\r\nSecond\r\n",
+       "X",
+       {{pad("Name", 20), "prog", ""}},
+       kFiller},
+      {"Ctrl-Z in a name", "MENU X\r\nNa\x1ame\r\nSecond\r\n", "X", {{"Na", "", ""}}, kFiller},
+      {"Ctrl-Z after an entry",
+       "MENU X\r\nA\r\n\x1a"
+       "B\r\n",
+       "X",
+       {{"A", "", ""}},
+       kFiller},
+      {"empty lines in the block",
+       "MENU X\r\n\r\nB\r\n\r\n",
+       "X",
+       {{"", "", ""}, {"B", "", ""}, {"", "", ""}},
+       kFiller},
+      {"last entry ends in CR LF", "MENU X\r\nA\r\n", "X", {{"A", "", ""}}, kFiller},
+      {"entry of 10 characters",
+       "MENU X\r\n0123456789\r\n",
+       "X",
+       {{"0123456789", "", ""}},
+       kFiller},
+      {"entry of exactly 20 characters",
+       "MENU X\r\n" + pad("N", 20) + "\r\n",
+       "X",
+       {{pad("N", 20), "", ""}},
+       kFiller},
+      {"entry of 100 characters",
+       "MENU X\r\n" + pad("Name", 20) + pad("/bin/prog", 40) + pad("a b", 20) +
+           "IGNORED IGNORED IGN\r\nNext\r\n",
+       "X",
+       {{pad("Name", 20), pad("/bin/prog", 40), pad("a b", 20)}, {"Next", "", ""}},
+       kFiller},
+      {"long texts run into the next columns",
+       "MENU X\r\n" + kName25 + "\r\n" + pad("N", 20) + kProgram45 + "\r\n",
+       "X",
+       {{kName25.substr(0, 20), kName25.substr(20), ""},
+        {pad("N", 20), kProgram45.substr(0, 40), kProgram45.substr(40)}},
+       kFiller},
+      {"SET after MENU is an entry",
+       crlf({"MENU X", "SET TIME OFF"}),
+       "X",
+       {{"SET TIME OFF", "", ""}},
+       kFiller},
+      {"directive line cut at 80",
+       crlf({"SET TIME ON" + std::string(79 - 11, ' ') + "56",
+             std::string(78, ' ') + "SET DATE OFF", "MENU T"}),
+       "T",
+       {{"", "", ""}},
+       kFiller,
+       {{"timeRow", 16}}},
+      {"MENU past column 80", std::string(80, ' ') + "MENU X\r\nA", " ", {}, kUntouched},
+  };
+
+  // A 35-line block: the first 30 lines fill the entries, the rest is never looked at.
+  std::vector<std::string> lines = {"MENU Big"};
+  std::vector<Entry> entries;
+  for (int i = 1; i <= 35; ++i) {
+    lines.push_back(i > 30 ? "SET TIME OFF" : "Entry " + std::to_string(i));
+    if (i <= 30) entries.push_back({"Entry " + std::to_string(i), "", ""});
+  }
+  s.push_back({"35-line block", crlf(lines), "Big", entries, {}});
+  return s;
+}
+
+TEST(ProfileReader, FileShapes) {
+  for (const Shape& s : shapes())
+    for (std::size_t chunk : {1, 4, 1 << 16}) expectShape(s, chunk);
+}
+
+TEST(ProfileReader, ReadsNothingAfterTheMenuBlock) {
+  std::string content = "MENU X\r\n";
+  for (int i = 1; i <= kEntryCount; ++i) content += "Entry " + std::to_string(i) + "\r\n";
+  content += std::string(4 << 20, 'z');
+  Read r;
+  readContent(r, content, 1 << 16);
+  ASSERT_EQ(r.outcome.status, ProfileOutcome::Status::read);
+  EXPECT_LE(r.files.files["MENU.PRO"].delivered, std::size_t{1} << 16);
+}
+
+TEST(ProfileReader, SetsTheDefaultsEvenWhenTheFileCannotBeOpened) {
+  Read r;
+  r.outcome = readProfile(r.profile, CommandLine(), r.files);
+  EXPECT_EQ(r.outcome.status, ProfileOutcome::Status::openFailed);
+  EXPECT_EQ(r.outcome.name, "MENU.PRO");
+  EXPECT_EQ(r.files.opened, std::vector<std::string>{"MENU.PRO"});
+  EXPECT_EQ(settingsOf(r.profile), settingsOf(MenuProfile{}));
+  EXPECT_EQ(entryOf(r.profile, 1), kUntouched);
+  EXPECT_EQ(r.profile.title, "old");
+}
+
+TEST(ProfileReader, ChoosesTheFileByTheFirstParameter) {
+  Read r;
+  r.files.add("other.pro", "MENU Other\r\n");
+  r.outcome = readProfile(r.profile, CommandLine("  other.pro  ignored.pro"), r.files);
+  EXPECT_EQ(r.outcome.status, ProfileOutcome::Status::read);
+  EXPECT_EQ(r.outcome.name, "other.pro");
+  EXPECT_EQ(r.profile.title, "Other");
+
+  Read missing;
+  missing.outcome = readProfile(missing.profile, CommandLine("nowhere/x.pro"), missing.files);
+  EXPECT_EQ(missing.outcome.status, ProfileOutcome::Status::openFailed);
+  EXPECT_EQ(missing.outcome.name, "nowhere/x.pro");
+}
+
+TEST(ProfileReader, OpensByTheFirst79CharactersAndKeepsTheWholeName) {
+  const std::string name = std::string(70, 'd') + "/profile/file.pro";
+  Read r;
+  r.files.add(name.substr(0, 79), "MENU Long\r\n");
+  r.outcome = readProfile(r.profile, CommandLine(name), r.files);
+  EXPECT_EQ(r.outcome.status, ProfileOutcome::Status::read);
+  EXPECT_EQ(r.files.opened, std::vector<std::string>{name.substr(0, 79)});
+  EXPECT_EQ(std::string(r.outcome.name.view()), name);
+  EXPECT_EQ(r.profile.title, "Long");
+
+  Read missing;
+  missing.outcome = readProfile(missing.profile, CommandLine(name), missing.files);
+  EXPECT_EQ(missing.outcome.status, ProfileOutcome::Status::openFailed);
+  EXPECT_EQ(std::string(missing.outcome.name.view()), name);
+}
+
+TEST(ProfileReader, FailedReadsGiveTheOperationAndTheLine) {
+  const struct {
+    std::string content;
+    std::size_t failAt;  // the byte whose read fails
+    FileOperation operation;
+    std::uint32_t line;
+  } cases[] = {
+      {"AB\r\nCD", 0, FileOperation::take, 1},
+      {"AB\r\nCD", 1, FileOperation::take, 1},
+      {"AB\r\nCD", 2, FileOperation::take, 1},  // the take looks for the CR
+      {"AB\r\nCD", 3, FileOperation::skip, 1},  // the LF after the CR
+      {"AB\r\nCD", 4, FileOperation::endTest, 2},
+      {"AB\r\nCD", 6, FileOperation::take, 2},  // a read at the physical end fails too
+      {"AB\r\nSET TIME OFF\r\nMENU\r\nentry\r\n", 13, FileOperation::take, 2},
+      {"AB\r\nSET TIME OFF\r\nMENU\r\nentry\r\n", 17, FileOperation::skip, 2},
+      {"AB\r\nSET TIME OFF\r\nMENU\r\nentry\r\n", 24, FileOperation::take, 4},
+      {"MENU\r\nabc\r\n", 7, FileOperation::take, 2},
+      {"MENU\r\n" + std::string(100, 'x') + "\r\n", 100, FileOperation::skip, 2},
+      {"MENU\r\nA\r\nB\r\n", 9, FileOperation::endTest, 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE("failing at byte " + std::to_string(c.failAt) + " of \"" + c.content + "\"");
+    Read r;
+    MemorySource& source = r.files.add("MENU.PRO", c.content, 1);
+    source.failAt = c.failAt;
+    source.readError = EIO;
+    r.outcome = readProfile(r.profile, CommandLine(), r.files);
+    ASSERT_EQ(r.outcome.status, ProfileOutcome::Status::readFailed);
+    EXPECT_EQ(r.outcome.failure.error, EIO);
+    EXPECT_EQ(r.outcome.failure.operation, c.operation);
+    EXPECT_EQ(r.outcome.failure.line, c.line);
+    EXPECT_EQ(source.closes, 1);
+  }
+}
+
+TEST(ProfileReader, FailedCloseIsAFailure) {
+  Read r;
+  MemorySource& source = r.files.add("MENU.PRO", "MENU X\r\nA\r\n");
+  source.closeError = EBADF;
+  r.outcome = readProfile(r.profile, CommandLine(), r.files);
+  ASSERT_EQ(r.outcome.status, ProfileOutcome::Status::readFailed);
+  EXPECT_EQ(r.outcome.failure.error, EBADF);
+  EXPECT_EQ(r.outcome.failure.operation, FileOperation::close);
+  EXPECT_EQ(source.closes, 1);
+  EXPECT_EQ(std::string(runtimeErrorReport(r.outcome.failure).view()),
+            "Runtime error 009 at 0005:0003.\r\n");
+}
+
+TEST(ProfileReader, RuntimeErrorReport) {
+  const struct {
+    int platformError;
+    std::uint8_t number;
+  } numbers[] = {{0, 1}, {1, 1}, {5, 5}, {28, 28}, {255, 255}, {256, 1}, {257, 1}, {300, 44}};
+  for (const auto& n : numbers)
+    EXPECT_EQ(runtimeErrorNumber(n.platformError), n.number) << n.platformError;
+
+  EXPECT_EQ(std::string(runtimeErrorReport(7, 0xABCD, 0x0012).view()),
+            "Runtime error 007 at ABCD:0012.\r\n");
+  EXPECT_EQ(std::string(runtimeErrorReport(255, 0, 0xFFFF).view()),
+            "Runtime error 255 at 0000:FFFF.\r\n");
+  EXPECT_EQ(std::string(runtimeErrorReport(FileFailure{EIO, FileOperation::take, 70000}).view()),
+            "Runtime error 005 at 0002:FFFF.\r\n");
+  EXPECT_EQ(std::string(runtimeErrorReport(FileFailure{256 + 4, FileOperation::skip, 0x1A}).view()),
+            "Runtime error 004 at 0003:001A.\r\n");
+}
+
+TEST(ProfileReader, OpenFailureMessage) {
+  Screen screen(0x17);  // light grey on blue, as found at start-up
+  for (int row = 1; row <= kScreenRows; ++row) screen.cell(40, row) = Cell{'x', 0x4F};
+  FakeHost host;
+  Console console(screen, host);
+  const std::string name = "a/b/" + std::string(60, 'n') + ".pro";
+  showOpenFailure(console, name);
+
+  // The message starts at column 20 of row 8 and wraps onto row 9: the name is shown whole.
+  const std::string message = "Error opening menu profile " + name;
+  const std::size_t onRow8 = 61;
+  for (int row = 1; row <= kScreenRows; ++row) {
+    std::string want(80, ' ');
+    std::string colours(80, '7');
+    if (row == 8) {
+      want.replace(19, onRow8, message.substr(0, onRow8));
+      colours.replace(19, onRow8, onRow8, 'e');
+    }
+    if (row == 9) {
+      want.replace(0, message.size() - onRow8, message.substr(onRow8));
+      colours.replace(0, message.size() - onRow8, message.size() - onRow8, 'e');
+    }
+    EXPECT_EQ(pictureRow(screen, row), want) << "row " << row;
+    EXPECT_EQ(foregroundRow(screen, row), colours) << "row " << row;
+    EXPECT_EQ(backgroundRow(screen, row), std::string(80, '1')) << "row " << row;
+  }
+  EXPECT_EQ(screen.textAttr(), 0x07);
+}
+
+TEST(ProfileReader, OpenFailureMessageInYellow) {
+  Screen screen(0x07);
+  FakeHost host;
+  Console console(screen, host);
+  showOpenFailure(console, "MENU.PRO");
+  EXPECT_EQ(pictureRow(screen, 8).substr(19, 35), "Error opening menu profile MENU.PRO");
+  EXPECT_EQ(screen.cell(20, 8).attr, 0x0E);
+  EXPECT_EQ(screen.cell(54, 8).attr, 0x0E);
+  EXPECT_EQ(screen.cell(55, 8).attr, 0x07);
+  EXPECT_EQ(screen.cursorColumn(), 55);
+  EXPECT_EQ(screen.cursorRow(), 8);
+}
+
+// The real files, once: a temporary directory with a profile, a directory, a missing name, a
+// pipe and a file whose read fails.
+class RealFiles : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/profile-reader-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    dir_ = tmpl;
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+
+  std::string write(const std::string& name, const std::string& content) {
+    const std::string path = dir_ + "/" + name;
+    std::ofstream(path, std::ios::binary) << content;
+    return path;
+  }
+  ProfileOutcome read(const std::string& path, MenuProfile& profile) {
+    SystemProfileFiles files;
+    return readProfile(profile, CommandLine(path), files);
+  }
+
+  std::string dir_;
+};
+
+TEST_F(RealFiles, ReadsARegularFileAcrossManyBuffers) {
+  // Enough comment lines to need several buffers before the MENU line.
+  std::string content;
+  for (int i = 0; i < 20000; ++i) content += "* comment line " + std::to_string(i) + "\r\n";
+  content += workedExample();
+  MenuProfile profile;
+  const ProfileOutcome outcome = read(write("big.pro", content), profile);
+  ASSERT_EQ(outcome.status, ProfileOutcome::Status::read);
+  EXPECT_EQ(profile.title, "Utilities");
+  EXPECT_EQ(profile.backColor, 1);
+  EXPECT_EQ(profile.entry(3).name, "Games");
+  EXPECT_EQ(profile.entry(4).name, "  ");
+}
+
+TEST_F(RealFiles, WhatCannotBeOpened) {
+  ASSERT_EQ(mkfifo((dir_ + "/pipe").c_str(), 0600), 0);
+  std::filesystem::create_directory(dir_ + "/folder");
+  for (const std::string& path : {dir_ + "/missing.pro", dir_ + "/no/such/dir/MENU.PRO",
+                                  dir_ + "/folder", dir_ + "/pipe", std::string("/dev/null")}) {
+    MenuProfile profile;
+    const ProfileOutcome outcome = read(path, profile);
+    EXPECT_EQ(outcome.status, ProfileOutcome::Status::openFailed) << path;
+    EXPECT_EQ(std::string(outcome.name.view()), path);
+  }
+}
+
+TEST_F(RealFiles, UnreadableFileCannotBeOpened) {
+  const std::string path = write("locked.pro", "MENU X\r\n");
+  ASSERT_EQ(chmod(path.c_str(), 0), 0);
+  if (access(path.c_str(), R_OK) == 0) GTEST_SKIP() << "permissions do not bind this user";
+  MenuProfile profile;
+  EXPECT_EQ(read(path, profile).status, ProfileOutcome::Status::openFailed);
+}
+
+TEST_F(RealFiles, ReadFailureAfterOpen) {
+  // Memory of this process at address 0: the open works, the first read fails.
+  const char* path = "/proc/self/mem";
+  if (access(path, R_OK) != 0) GTEST_SKIP() << "no " << path;
+  MenuProfile profile;
+  const ProfileOutcome outcome = read(path, profile);
+  ASSERT_EQ(outcome.status, ProfileOutcome::Status::readFailed);
+  EXPECT_EQ(outcome.failure.error, EIO);
+  EXPECT_EQ(outcome.failure.operation, FileOperation::take);
+  EXPECT_EQ(std::string(runtimeErrorReport(outcome.failure).view()),
+            "Runtime error 005 at 0002:0001.\r\n");
+}
+
+// Any bytes make a profile: the record keeps its invariants and the file is closed.
+void expectInvariants(const MenuProfile& p) {
+  const auto rowOk = [](int row) { return (row >= 1 && row <= 4) || (row >= 16 && row <= 19); };
+  EXPECT_TRUE(rowOk(p.timeRow)) << int(p.timeRow);
+  EXPECT_TRUE(rowOk(p.dateRow)) << int(p.dateRow);
+  EXPECT_TRUE(rowOk(p.titleRow)) << int(p.titleRow);
+  EXPECT_TRUE(rowOk(p.keysRow)) << int(p.keysRow);
+  for (int flag : {int(p.timeShown), int(p.dateShown), int(p.keysShown), int(p.titleShown),
+                   int(p.barShown[0]), int(p.barShown[1]), int(p.barShown[2]), int(p.barShown[3])})
+    EXPECT_TRUE(flag == 0 || flag == 1) << flag;
+  EXPECT_EQ(p.pageBase, 0);
+  for (const MenuEntry& e : p.entries) {
+    EXPECT_LE(e.name.size(), 20u);
+    EXPECT_LE(e.program.size(), 40u);
+    EXPECT_LE(e.parameters.size(), 20u);
+  }
+  // The title is one word of an 80-character line at most: MENU and a blank come first.
+  EXPECT_LE(p.title.size(), 80u);
+}
+
+std::string randomBytes(std::mt19937& random, std::size_t size, std::string_view alphabet) {
+  std::string out(size, ' ');
+  std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1);
+  for (char& c : out) c = alphabet[pick(random)];
+  return out;
+}
+
+TEST(ProfileReader, AnyBytesMakeAProfile) {
+  std::mt19937 random(20240101);
+  std::vector<std::string> files;
+
+  std::string allBytes;
+  for (int b = 0; b < 256; ++b) allBytes += static_cast<char>(b);
+  const std::string profileBytes =
+      std::string("SETMENUBARTIMEDATEKEYSCOLORONOFFBLINK$+-0123456789") +
+      "       \r\r\r\n\n\x1a\x1b\t" + std::string(1, '\0');
+  for (int i = 0; i < 300; ++i) {
+    std::uniform_int_distribution<std::size_t> size(0, 3000);
+    files.push_back(randomBytes(random, size(random), i % 2 ? allBytes : profileBytes));
+  }
+  // Random directives, well formed or nearly so.
+  const char* items[] = {"BACK", "BAR1",  "BAR4",  "BAR5",  "DATE", "TIME",
+                         "KEYS", "TITLE", "PFKEY", "NAMES", "MENU"};
+  const char* actions[] = {"ON", "OFF", "COLOR", "on", ""};
+  const char* numbers[] = {"",      "0",     "5",          "8",          "9",  "-1",
+                           "65541", "$FFFF", "2147483648", "$100000000", "+7", "x"};
+  for (int i = 0; i < 50; ++i) {
+    std::string f;
+    for (int line = 0; line < 40; ++line) {
+      f += std::string("SET ") + items[random() % 11] + " " + actions[random() % 5] + " " +
+           numbers[random() % 12] + (random() % 3 ? "" : " BLINK") + "\r\n";
+    }
+    if (i % 2) f += "MENU T\r\n" + randomBytes(random, 4000, profileBytes);
+    files.push_back(f);
+  }
+  files.push_back(std::string(5000, '\0'));
+  files.push_back("SET TIME COLOR \x1b[31m\r\nMENU \x1b]0;title\x07\r\n\x1b[2J\x1b[H\r\n");
+  files.push_back(std::string(1 << 20, 'x'));                                  // a 1 MB line
+  files.push_back(std::string(1 << 20, '\n') + "MENU X\r\n");                  // 1 MB of LF
+  files.push_back("MENU X\r\n" + std::string(1 << 20, 'e') + "\r\nlast\r\n");  // 1 MB entry
+  files.push_back(std::string(1 << 20, '\r'));                                 // 1 MB of CR
+
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    SCOPED_TRACE("file " + std::to_string(i));
+    Read r;
+    r.profile = MenuProfile{};
+    readContent(r, files[i], 1 + random() % 100000);
+    EXPECT_EQ(r.outcome.status, ProfileOutcome::Status::read);
+    EXPECT_EQ(r.files.files["MENU.PRO"].closes, 1);
+    expectInvariants(r.profile);
+    if (HasFailure()) break;
+  }
+}
+
+TEST(ProfileReader, AMillionSetLinesAreAllApplied) {
+  std::string content;
+  for (int i = 0; i < 1000000; ++i) content += i % 2 ? "SET TIME ON 6\r\n" : "SET BAR1 OFF\r\n";
+  content += "SET TIME ON 2";
+  Read r;
+  readContent(r, content, 1 << 16);
+  ASSERT_EQ(r.outcome.status, ProfileOutcome::Status::read);
+  EXPECT_EQ(settingsOf(r.profile), defaultsWith({{"barShown1", 0}, {"timeRow", 2}}));
+  EXPECT_EQ(r.profile.title, "TIME");
+  EXPECT_EQ(r.files.files["MENU.PRO"].delivered, content.size());
+}
+
+}  // namespace
