@@ -5,19 +5,12 @@
 #include <cstdint>
 
 #include "console/model/console.h"
+#include "console/model/scan_codes.h"
 #include "shell/clock.h"
 #include "shell/launch.h"
 #include "shell/profile.h"
 #include "shell/screen.h"
 
-// PC scan codes of the keys the loop acts on.
-namespace scan {
-inline constexpr std::uint8_t kF1 = 59;
-inline constexpr std::uint8_t kF10 = 68;
-inline constexpr std::uint8_t kPageUp = 73;
-inline constexpr std::uint8_t kPageDown = 81;
-inline constexpr std::uint8_t kAltX = 45;
-}  // namespace scan
 
 enum class PageDirection { kPrevious, kNext };
 

@@ -14,6 +14,11 @@ class Text {
   constexpr Text() = default;
   constexpr Text(std::string_view s) { assign(s); }  // NOLINT: implicit on purpose
 
+  constexpr Text& operator=(std::string_view s) {
+    assign(s);
+    return *this;
+  }
+
   constexpr void assign(std::string_view s) {
     size_ = 0;
     append(s);
