@@ -13,15 +13,10 @@
 #include "shell/profile.h"
 #include "shell/profile_files.h"
 #include "shell/profile_reader.h"
+#include "shell/program_start.h"
 #include "shell/shell.h"
 
 namespace {
-
-// Until programs can be started, every start fails as "not found".
-class NoProgramStarter : public ProgramStarter {
- public:
-  std::int16_t runProgram(std::string_view, std::string_view) override { return 2; }
-};
 
 // The shell's state lives for the whole run.
 MenuProfile profile;
@@ -53,7 +48,7 @@ int main(int argc, char** argv) {
   }
 
   SystemClock clock;
-  NoProgramStarter starter;
+  PosixProgramStarter starter;
   MenuShell shell(console, profile, clock, starter);
   shell.start();
   shell.run();
