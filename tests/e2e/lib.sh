@@ -92,6 +92,9 @@ e2e_expect_style() {  # ROW COL "fg=.. bg=.. bold=.. blink=.."
 # The cursor position as "column row", 1-based.
 e2e_cursor() { e2e_tmux display-message -t 0 -p '#{cursor_x} #{cursor_y}' | awk '{print $1 + 1, $2 + 1}'; }
 
+# The process id of the program that the pane runs (the wrapper's child).
+e2e_program_pid() { pgrep -P "$(e2e_tmux display-message -t 0 -p '#{pane_pid}')" | head -n 1; }
+
 # Ends the test: a summary line, and the exit status that ctest reads.
 e2e_finish() {
   local passed=$((E2E_CHECKS - E2E_FAILURES))

@@ -87,6 +87,16 @@ e2e_expect_text 6 20 "Entry 1"
 e2e_expect "^C written after the clock line" 1 "$(e2e_screen row 1 | grep -c '[ap]m^C')"
 e2e_expect "modes after Ctrl-C" "$(cat "$E2E_WORK/stty.before")" "$(cat "$E2E_WORK/stty.after")"
 
+# SIGTERM and SIGHUP give the terminal back and end with 128 + the signal number.
+for signal in TERM HUP; do
+  e2e_start 80 25 "$shell" pages.pro
+  e2e_wait_for "Entry 1" || e2e_fail "no menu"
+  kill -"$signal" "$(e2e_program_pid)"
+  expected=$((128 + $(kill -l "$signal")))
+  e2e_expect "status after SIG$signal" "$expected" "$(e2e_wait_exit)"
+  e2e_expect "modes after SIG$signal" "$(cat "$E2E_WORK/stty.before")" "$(cat "$E2E_WORK/stty.after")"
+done
+
 # Not a terminal: a message and status 1.
 message=$("$shell" "$E2E_WORK/empty.pro" </dev/null 2>&1 >/dev/null)
 e2e_expect "status without a terminal" 1 "$("$shell" "$E2E_WORK/empty.pro" </dev/null >/dev/null 2>&1; echo $?)"
