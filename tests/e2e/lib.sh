@@ -28,8 +28,14 @@ e2e_start() {
   rm -f "$E2E_WORK/status" "$E2E_WORK/stty.before" "$E2E_WORK/stty.after"
   local quoted
   quoted=$(printf '%q ' "$@")
-  e2e_tmux new-session -d -x "$columns" -y "$rows" -c "$E2E_WORK" \
-    "bash $E2E_DIR/run_in_pane.sh $E2E_WORK $quoted"
+  # A server that is still going away can refuse the new session: wait and try again.
+  local tries=20
+  until e2e_tmux new-session -d -x "$columns" -y "$rows" -c "$E2E_WORK" \
+    "bash $E2E_DIR/run_in_pane.sh $E2E_WORK $quoted" 2>/dev/null; do
+    tries=$((tries - 1))
+    [ "$tries" -gt 0 ] || { e2e_fail "tmux did not start"; return 1; }
+    sleep 0.1
+  done
   e2e_tmux set-option -g status off >/dev/null
   e2e_tmux resize-window -x "$columns" -y "$rows" 2>/dev/null
 }
