@@ -6,7 +6,7 @@
 // Without a path it runs ../menu_shell relative to the folder holding this executable, which is
 // where the build puts the shell (build/bench/shell_bench runs build/menu_shell). The shell gets
 // TERM=xterm-256color and an 80x25 window, and inherits the locale of the bench. A run takes
-// about 15 s. The figures are printed beside their goals; nothing is asserted, the exit status
+// about 13 s. The figures are printed beside their goals; nothing is asserted, the exit status
 // is 0 unless the shell cannot be run at all.
 #include <poll.h>
 #include <pty.h>
@@ -293,7 +293,8 @@ class ShellRun {
   }
 
   bool start(const std::string& shell, const std::string& profile) {
-    // forkpty sets the window size on the terminal (TIOCSWINSZ) before the child starts.
+    // forkpty sets the window size on the terminal (TIOCSWINSZ) before the child starts. The
+    // start time is taken before the fork, so start-up figures include the fork and the exec.
     winsize size{};
     size.ws_row = kRows;
     size.ws_col = kColumns;
@@ -555,7 +556,7 @@ StartFigures measureStarts(const std::string& shell, const std::string& profile,
 }
 
 struct IdleFigures {
-  double seconds = 0, cpuPercent = -1, bytesPerSecond = 0, wakeupsPerSecond = -1;
+  double seconds = 0, cpuPercent = -1, bytesPerSecond = 0, switchesPerSecond = -1;
   int updates = 0;
   std::size_t largestUpdate = 0;
   std::vector<int> cellsPerUpdate;
@@ -586,7 +587,7 @@ IdleFigures measureIdle(ShellRun& run, int seconds) {
   if (cpu0 && cpu1)
     f.cpuPercent = 100.0 * static_cast<double>(*cpu1 - *cpu0) / static_cast<double>(elapsed);
   if (switches0 >= 0 && switches1 >= 0)
-    f.wakeupsPerSecond = static_cast<double>(switches1 - switches0) / f.seconds;
+    f.switchesPerSecond = static_cast<double>(switches1 - switches0) / f.seconds;
   f.bytesPerSecond = static_cast<double>(run.output().size() - bytes0) / f.seconds;
   return f;
 }
@@ -653,7 +654,7 @@ int main(int argc, char** argv) {
 
   IdleFigures idle;
   TurnFigures turns;
-  long long peakKiB = -1, residentKiB = -1;
+  long long peakKiB = -1, residentKiB = -1, anonymousKiB = -1;
   int benchStatus = -1;
   {
     ShellRun run;
@@ -663,6 +664,7 @@ int main(int argc, char** argv) {
       turns = measurePageTurns(run, 100);
       peakKiB = statusField(run.pid(), "VmHWM:");
       residentKiB = statusField(run.pid(), "VmRSS:");
+      anonymousKiB = statusField(run.pid(), "RssAnon:");
       benchStatus = run.finish();
     } else {
       std::fprintf(stderr, "shell_bench: the shell showed no menu with %s\n", benchProfile.c_str());
@@ -679,7 +681,7 @@ int main(int argc, char** argv) {
   std::printf("%-44s %11.2f ms\n", "  start to first byte, median", median(starts.firstByteMs));
   std::printf("%-44s %11zu B\n", "  bytes of the first frame, median", median(starts.frameBytes));
   std::printf("%-44s %11.3f %%    < 0.2 %% of one core\n", "CPU while idle", idle.cpuPercent);
-  std::printf("%-44s %11.1f /s\n", "  wake-ups while idle", idle.wakeupsPerSecond);
+  std::printf("%-44s %11.1f /s\n", "  context switches while idle", idle.switchesPerSecond);
   std::printf("%-44s %11.1f B/s  <= 40 B/s\n", "terminal bytes while idle", idle.bytesPerSecond);
   std::printf("%-44s %11zu B\n", "  largest clock update", idle.largestUpdate);
   std::printf("%-44s %11d\n", "  clock updates seen", idle.updates);
@@ -693,6 +695,9 @@ int main(int argc, char** argv) {
               static_cast<double>(peakKiB) / 1024.0);
   std::printf("%-44s %11.2f MiB\n", "  resident at the end (VmRSS)",
               static_cast<double>(residentKiB) / 1024.0);
+  // The rest of the resident set is pages of the shared libraries and the locale.
+  std::printf("%-44s %11.2f MiB\n", "  of which the shell's own (RssAnon)",
+              static_cast<double>(anonymousKiB) / 1024.0);
   std::printf(
       "\nruns: %zu starts (%d failed), %zu page turns (%d failed), idle %.1f s, "
       "last exit status %d\n",
