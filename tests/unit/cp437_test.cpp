@@ -1,0 +1,103 @@
+// Code page 437 glyphs: the table itself, its encodings, and the choice made from the locale.
+#include "console/term/cp437.h"
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <set>
+#include <string>
+
+namespace {
+
+TEST(Cp437, BytesShowAsTheirPcGlyphs) {
+  const struct {
+    std::uint8_t byte;
+    char32_t glyph;
+  } cases[] = {
+      {0x00, U' '},      {0x01, U'\u263A'}, {0x02, U'\u263B'}, {0x1B, U'\u2190'}, {0x1F, U'\u25BC'},
+      {0x20, U' '},      {0x41, U'A'},      {0x7E, U'~'},      {0x7F, U'\u2302'}, {0x80, U'\u00C7'},
+      {0x9E, U'\u20A7'}, {0xB0, U'\u2591'}, {0xB3, U'\u2502'}, {0xBA, U'\u2551'}, {0xBB, U'\u2557'},
+      {0xBC, U'\u255D'}, {0xC4, U'\u2500'}, {0xC8, U'\u255A'}, {0xC9, U'\u2554'}, {0xCD, U'\u2550'},
+      {0xDB, U'\u2588'}, {0xE1, U'\u00DF'}, {0xE6, U'\u00B5'}, {0xFE, U'\u25A0'}, {0xFF, U'\u00A0'},
+  };
+  for (const auto& c : cases) EXPECT_EQ(cp437ToUnicode(c.byte), c.glyph) << "byte " << int(c.byte);
+}
+
+TEST(Cp437, EveryByteHasItsOwnGlyph) {
+  // Only byte 0 shares its glyph, the blank, with byte 32.
+  std::set<char32_t> glyphs;
+  for (int b = 1; b < 256; ++b) glyphs.insert(cp437ToUnicode(static_cast<std::uint8_t>(b)));
+  EXPECT_EQ(glyphs.size(), 255u);
+}
+
+TEST(Cp437, StandInsArePlainAsciiWithLinesAndCorners) {
+  const struct {
+    std::uint8_t byte;
+    char standIn;
+  } cases[] = {
+      {0xCD, '='}, {0xBA, '|'}, {0xB3, '|'}, {0xC9, '+'}, {0xBB, '+'}, {0xC8, '+'},
+      {0xBC, '+'}, {0xC4, '-'}, {0xC5, '+'}, {0xCE, '+'}, {0x1B, '<'}, {0x1A, '>'},
+      {0x00, ' '}, {0x41, 'A'}, {0x82, 'e'}, {0xDB, '#'}, {0xFF, ' '},
+  };
+  for (const auto& c : cases) EXPECT_EQ(asciiStandIn(c.byte), c.standIn) << "byte " << int(c.byte);
+  for (int b = 0; b < 256; ++b) {
+    char c = asciiStandIn(static_cast<std::uint8_t>(b));
+    EXPECT_TRUE(c >= 0x20 && c < 0x7F) << "byte " << b;
+  }
+}
+
+TEST(Cp437, Utf8Encodings) {
+  GlyphTable t = GlyphTable::utf8();
+  EXPECT_EQ(t[0x00].view(), " ");
+  EXPECT_EQ(t[0x41].view(), "A");
+  EXPECT_EQ(t[0x01].view(), "\xe2\x98\xba");
+  EXPECT_EQ(t[0x1B].view(), "\xe2\x86\x90");
+  EXPECT_EQ(t[0x7F].view(), "\xe2\x8c\x82");
+  EXPECT_EQ(t[0xC9].view(), "\xe2\x95\x94");
+  EXPECT_EQ(t[0x82].view(), "\xc3\xa9");
+  EXPECT_EQ(t[0xFF].view(), "\xc2\xa0");
+}
+
+TEST(Cp437, NoGlyphCarriesAControlByte) {
+  for (const GlyphTable& t : {GlyphTable::utf8(), GlyphTable::ascii()}) {
+    for (int b = 0; b < 256; ++b) {
+      const Glyph& g = t[static_cast<std::uint8_t>(b)];
+      ASSERT_GT(g.size, 0) << "byte " << b;
+      for (char c : g.view()) {
+        auto u = static_cast<unsigned char>(c);
+        EXPECT_TRUE(u >= 0x20 && u != 0x7F) << "byte " << b;
+      }
+    }
+  }
+}
+
+// The table follows the LC_CTYPE locale in force; restores the locale it found.
+class LocaleTest : public ::testing::Test {
+ protected:
+  void SetUp() override { saved_ = std::setlocale(LC_CTYPE, nullptr); }
+  void TearDown() override { std::setlocale(LC_CTYPE, saved_.c_str()); }
+  std::string saved_;
+};
+
+TEST_F(LocaleTest, CLocaleGetsTheAsciiStandIns) {
+  ASSERT_NE(std::setlocale(LC_CTYPE, "C"), nullptr);
+  GlyphTable t = GlyphTable::forCurrentLocale();
+  GlyphTable ascii = GlyphTable::ascii();
+  for (int b = 0; b < 256; ++b)
+    EXPECT_EQ(t[static_cast<std::uint8_t>(b)].view(), ascii[static_cast<std::uint8_t>(b)].view())
+        << "byte " << b;
+  EXPECT_EQ(t[0xCD].view(), "=");
+  EXPECT_EQ(t[0xBA].view(), "|");
+  EXPECT_EQ(t[0xC9].view(), "+");
+}
+
+TEST_F(LocaleTest, Utf8LocaleGetsTheUnicodeGlyphs) {
+  if (!std::setlocale(LC_CTYPE, "C.UTF-8")) GTEST_SKIP() << "no C.UTF-8 locale here";
+  GlyphTable t = GlyphTable::forCurrentLocale();
+  GlyphTable utf8 = GlyphTable::utf8();
+  for (int b = 0; b < 256; ++b)
+    EXPECT_EQ(t[static_cast<std::uint8_t>(b)].view(), utf8[static_cast<std::uint8_t>(b)].view())
+        << "byte " << b;
+}
+
+}  // namespace

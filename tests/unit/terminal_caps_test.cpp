@@ -1,0 +1,93 @@
+// The capability table: the ANSI defaults, padding removal, and entries read from the terminfo
+// database on this machine.
+#include "console/term/terminal_caps.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+TEST(TerminalCaps, AnsiDefaults) {
+  TerminalCaps caps = TerminalCaps::ansi();
+  const struct {
+    Cap cap;
+    std::string_view text;
+  } cases[] = {
+      {Cap::kBlink, "\x1b[5m"},   {Cap::kBold, "\x1b[1m"},    {Cap::kSgr0, "\x1b[m"},
+      {Cap::kCivis, "\x1b[?25l"}, {Cap::kCnorm, "\x1b[?25h"}, {Cap::kClear, "\x1b[H\x1b[2J"},
+      {Cap::kEl, "\x1b[K"},       {Cap::kBel, "\x07"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(caps.get(c.cap), c.text) << capName(c.cap);
+  EXPECT_EQ(caps.colors(), 8);
+  EXPECT_FALSE(caps.brightColors());
+  EXPECT_FALSE(caps.lastCellScrolls());
+  EXPECT_EQ(caps.cursorTo(0, 0), "\x1b[1;1H");
+  EXPECT_EQ(caps.cursorTo(24, 79), "\x1b[25;80H");
+  EXPECT_EQ(caps.foreground(0), "\x1b[30m");
+  EXPECT_EQ(caps.foreground(7), "\x1b[37m");
+  EXPECT_EQ(caps.foreground(9), "\x1b[91m");
+  EXPECT_EQ(caps.foreground(15), "\x1b[97m");
+  EXPECT_EQ(caps.background(4), "\x1b[44m");
+  EXPECT_TRUE(TerminalCaps::ansi(16).brightColors());
+}
+
+TEST(TerminalCaps, PaddingIsRemoved) {
+  const struct {
+    std::string_view in, out;
+  } cases[] = {
+      {"\x1b[H\x1b[J$<50>", "\x1b[H\x1b[J"},
+      {"\x1b[%i%p1%d;%p2%dH$<5>", "\x1b[%i%p1%d;%p2%dH"},
+      {"a$<2*/>b$<1.5>c", "abc"},
+      {"$<>", "$<>"},
+      {"$<x>", "$<x>"},
+      {"cost $5", "cost $5"},
+      {"$<12", "$<12"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(removePadding(c.in), c.out) << c.in;
+}
+
+TEST(TerminalCaps, UnknownOrMissingTermFallsBackToAnsi) {
+  for (const char* term : {"no-such-terminal-anywhere", "", static_cast<const char*>(nullptr)}) {
+    TerminfoEntry entry(term, -1);
+    EXPECT_FALSE(entry.loaded());
+    TerminalCaps caps = TerminalCaps::fromTerminfo(entry);
+    for (int i = 0; i < kCapCount; ++i) EXPECT_FALSE(caps.fromEntry(static_cast<Cap>(i)));
+    EXPECT_EQ(caps.cursorTo(2, 3), "\x1b[3;4H");
+    EXPECT_EQ(caps.colors(), 8);
+  }
+}
+
+TEST(TerminalCaps, EntriesFromTheDatabase) {
+  {
+    TerminfoEntry entry("xterm-256color", -1);
+    if (!entry.loaded()) GTEST_SKIP() << "no xterm-256color entry here";
+    TerminalCaps caps = TerminalCaps::fromTerminfo(entry);
+    EXPECT_TRUE(caps.fromEntry(Cap::kCup));
+    EXPECT_EQ(caps.colors(), 256);
+    EXPECT_TRUE(caps.brightColors());
+    EXPECT_EQ(caps.cursorTo(4, 9), "\x1b[5;10H");
+    EXPECT_EQ(caps.foreground(9), "\x1b[91m");
+    EXPECT_EQ(caps.background(2), "\x1b[42m");
+    EXPECT_FALSE(caps.lastCellScrolls());
+  }
+  {
+    // Padded strings, no colours: padding goes, colours take the defaults.
+    TerminfoEntry entry("vt100", -1);
+    if (!entry.loaded()) GTEST_SKIP() << "no vt100 entry here";
+    TerminalCaps caps = TerminalCaps::fromTerminfo(entry);
+    EXPECT_EQ(caps.cursorTo(0, 0), "\x1b[1;1H");
+    EXPECT_EQ(caps.get(Cap::kClear), "\x1b[H\x1b[J");
+    EXPECT_FALSE(caps.fromEntry(Cap::kSetaf));
+    EXPECT_EQ(caps.foreground(1), "\x1b[31m");
+    EXPECT_EQ(caps.colors(), 8);
+  }
+  {
+    // Automatic margins without the VT100 pending wrap.
+    TerminfoEntry entry("ansi", -1);
+    if (!entry.loaded()) GTEST_SKIP() << "no ansi entry here";
+    EXPECT_TRUE(TerminalCaps::fromTerminfo(entry).lastCellScrolls());
+  }
+}
+
+}  // namespace
