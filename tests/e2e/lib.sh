@@ -55,8 +55,9 @@ e2e_screen() { python3 "$E2E_DIR/screen.py" "$E2E_WORK/screen.txt" "$@"; }
 e2e_wait_for() {
   local text=$1 tries=${2:-100}
   while [ "$tries" -gt 0 ]; do
+    # Look in the capture that is kept, so the checks that follow see the screen that matched.
     e2e_capture
-    if e2e_tmux capture-pane -t 0 -p | grep -qF -- "$text"; then return 0; fi
+    if sed 's/\x1b\[[0-9;]*m//g' "$E2E_WORK/screen.txt" | grep -qF -- "$text"; then return 0; fi
     sleep 0.05
     tries=$((tries - 1))
   done
