@@ -30,14 +30,14 @@ e2e_start() {
   quoted=$(printf '%q ' "$@")
   # A server that is still going away can refuse the new session: wait and try again.
   local tries=20
-  until e2e_tmux new-session -d -x "$columns" -y "$rows" -c "$E2E_WORK" \
+  # The status line goes off before the pane exists, so the program starts at its final size.
+  until e2e_tmux start-server \; set-option -g status off \; \
+    new-session -d -x "$columns" -y "$rows" -c "$E2E_WORK" \
     "bash $E2E_DIR/run_in_pane.sh $E2E_WORK $quoted" 2>/dev/null; do
     tries=$((tries - 1))
     [ "$tries" -gt 0 ] || { e2e_fail "tmux did not start"; return 1; }
     sleep 0.1
   done
-  e2e_tmux set-option -g status off >/dev/null
-  e2e_tmux resize-window -x "$columns" -y "$rows" 2>/dev/null
 }
 
 # Sends keys by their tmux names (F1, PageUp, M-x, C-c) or literal text with -l.
