@@ -1,0 +1,243 @@
+// launch_bench: what launching an entry costs. Runs the built menu shell in a pseudo-terminal,
+// presses F1 on an entry whose program exits at once, and times the round trip from the key to
+// the repainted menu's key help; next to it, the cost of posix_spawn and waitpid of the same
+// program from here. Medians over 100 launches. Also prints the shell's resident memory while
+// an entry's program runs.
+//
+// Use: launch_bench [path of menu_shell]
+// Without a path it runs ../menu_shell relative to the folder holding this executable. The
+// shell gets TERM=xterm-256color and an 80x25 window. Prints figures; asserts nothing.
+#include <poll.h>
+#include <pty.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+using Nanos = long long;
+
+Nanos now() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+constexpr int kLaunches = 100;
+constexpr const char* kQuickProgram = "/bin/true";
+constexpr std::string_view kKeyHelp = "PGDN : Next Menu";
+
+struct Spread {
+  double median, p10, p90;
+};
+
+Spread spread(std::vector<Nanos> samples) {
+  std::sort(samples.begin(), samples.end());
+  auto at = [&](double q) {
+    return static_cast<double>(samples[static_cast<std::size_t>(q * (samples.size() - 1))]) / 1e6;
+  };
+  return {at(0.5), at(0.1), at(0.9)};
+}
+
+void print(const char* what, const Spread& s) {
+  std::printf("  %-44s median %7.3f ms   p10 %7.3f   p90 %7.3f\n", what, s.median, s.p10, s.p90);
+}
+
+// The menu shell on a pseudo-terminal and everything it wrote.
+class ShellOnPty {
+ public:
+  ~ShellOnPty() {
+    if (pid_ > 0) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+    if (fd_ >= 0) close(fd_);
+  }
+
+  bool start(const std::string& shell, const std::string& profile) {
+    winsize size{};
+    size.ws_row = 25;
+    size.ws_col = 80;
+    pid_ = forkpty(&fd_, nullptr, nullptr, &size);
+    if (pid_ < 0) return false;
+    if (pid_ == 0) {
+      setenv("TERM", "xterm-256color", 1);
+      execl(shell.c_str(), shell.c_str(), profile.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    return true;
+  }
+
+  pid_t pid() const { return pid_; }
+  std::size_t size() const { return output_.size(); }
+
+  void send(std::string_view keys) {
+    while (!keys.empty()) {
+      ssize_t n = write(fd_, keys.data(), keys.size());
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return;
+      keys.remove_prefix(static_cast<std::size_t>(n));
+    }
+  }
+
+  // Reads until `text` appears after output offset `from`; the arrival time, or -1 on timeout.
+  Nanos readUntil(std::string_view text, std::size_t from, int timeoutMs) {
+    const Nanos deadline = now() + Nanos{timeoutMs} * 1000000;
+    for (;;) {
+      if (output_.find(text, from) != std::string::npos) return lastAt_;
+      const Nanos left = deadline - now();
+      if (left <= 0) return -1;
+      pump(static_cast<int>(left / 1000000) + 1);
+    }
+  }
+
+  // Reads until nothing arrives for quietMs.
+  void settle(int quietMs) {
+    while (pump(quietMs)) {
+    }
+  }
+
+ private:
+  bool pump(int timeoutMs) {
+    pollfd in{fd_, POLLIN, 0};
+    if (poll(&in, 1, timeoutMs) <= 0) return false;
+    char buffer[16384];
+    ssize_t n = read(fd_, buffer, sizeof buffer);
+    if (n <= 0) return false;
+    lastAt_ = now();
+    output_.append(buffer, static_cast<std::size_t>(n));
+    return true;
+  }
+
+  pid_t pid_ = -1;
+  int fd_ = -1;
+  std::string output_;
+  Nanos lastAt_ = 0;
+};
+
+std::string besideThisProgram(const std::string& relative) {
+  char self[4096];
+  ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+  if (n <= 0) return relative;
+  std::string path(self, static_cast<std::size_t>(n));
+  return path.substr(0, path.rfind('/') + 1) + relative;
+}
+
+std::string entryLine(const std::string& name, const std::string& program,
+                      const std::string& parameters) {
+  std::string line = name;
+  line.resize(20, ' ');
+  line += program;
+  line.resize(60, ' ');
+  return line + parameters + "\r\n";
+}
+
+// A /proc/<pid>/status field in kB, or -1.
+long statusKb(pid_t pid, const char* field) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(in, line))
+    if (line.rfind(field, 0) == 0) return std::atol(line.c_str() + std::string_view(field).size());
+  return -1;
+}
+
+bool hasChild(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/children");
+  std::string children;
+  return static_cast<bool>(in >> children);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string shell = argc > 1 ? argv[1] : besideThisProgram("../menu_shell");
+  if (access(shell.c_str(), X_OK) != 0) {
+    std::fprintf(stderr, "launch_bench: cannot run %s\n", shell.c_str());
+    return 1;
+  }
+  char dir[] = "/tmp/launch_bench.XXXXXX";
+  if (mkdtemp(dir) == nullptr) return 1;
+  const std::string profile = std::string(dir) + "/bench.pro";
+  std::ofstream(profile, std::ios::binary)
+      << "MENU Bench\r\n"
+      << entryLine("Quick", kQuickProgram, "") << entryLine("Sleep", "/bin/sleep", "1");
+
+  // The start service alone, from this process.
+  std::vector<Nanos> spawnAlone;
+  for (int i = 0; i < kLaunches; ++i) {
+    char* args[] = {const_cast<char*>(kQuickProgram), nullptr};
+    const Nanos t0 = now();
+    pid_t child = -1;
+    if (posix_spawn(&child, kQuickProgram, nullptr, nullptr, args, environ) != 0) {
+      std::fprintf(stderr, "launch_bench: cannot start %s\n", kQuickProgram);
+      return 1;
+    }
+    while (waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
+    }
+    spawnAlone.push_back(now() - t0);
+  }
+
+  ShellOnPty run;
+  if (!run.start(shell, profile) || run.readUntil(kKeyHelp, 0, 5000) < 0) {
+    std::fprintf(stderr, "launch_bench: the shell did not show its menu\n");
+    return 1;
+  }
+  run.settle(300);
+
+  // F1 to the repainted menu's key help, the program exiting at once.
+  std::vector<Nanos> roundTrip;
+  for (int i = 0; i < kLaunches; ++i) {
+    const std::size_t from = run.size();
+    const Nanos t0 = now();
+    run.send("\x1bOP");
+    const Nanos at = run.readUntil(kKeyHelp, from, 5000);
+    if (at < 0) {
+      std::fprintf(stderr, "launch_bench: no repaint after launch %d\n", i + 1);
+      return 1;
+    }
+    roundTrip.push_back(at - t0);
+    run.settle(5);  // the rest of the frame, and nothing else in flight
+  }
+
+  // The shell's memory while an entry's program runs.
+  const std::size_t from = run.size();
+  run.send("\x1bOQ");
+  long rss = -1, peak = -1;
+  for (int i = 0; i < 200 && rss < 0; ++i) {
+    if (hasChild(run.pid())) {
+      rss = statusKb(run.pid(), "VmRSS:");
+      peak = statusKb(run.pid(), "VmHWM:");
+    } else {
+      usleep(5000);
+    }
+  }
+  run.readUntil(kKeyHelp, from, 5000);
+  run.settle(50);
+  run.send("\x1bx");
+  run.settle(200);
+  std::remove(profile.c_str());
+  rmdir(dir);
+
+  const Spread alone = spread(spawnAlone), trip = spread(roundTrip);
+  std::printf("launch of %s, %d times (%s)\n", kQuickProgram, kLaunches, shell.c_str());
+  print("posix_spawn + waitpid alone", alone);
+  print("shell round trip: F1 to the repainted menu", trip);
+  std::printf("  %-44s %7.3f ms (goal: under 1 ms)\n", "added by the shell (median difference)",
+              trip.median - alone.median);
+  std::printf("shell memory while a program runs: VmRSS %ld kB, peak VmHWM %ld kB\n", rss, peak);
+  return 0;
+}
