@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 
 #include "console/model/command_line.h"
 #include "console/model/console.h"
@@ -10,7 +11,33 @@
 #include "console/term/terminal_host.h"
 #include "demo/param_demo.h"
 
+namespace {
+
+constexpr char kHelp[] =
+    "Usage: param_demo [PARAMETER]...\n"
+    "Clear the screen, show each parameter received, one line each, and wait for a key,\n"
+    "which is left waiting for the program that reads the keyboard next.\n"
+    "\n"
+    "      --help     display this help and exit\n"
+    "      --version  output version information and exit\n"
+    "\n"
+    "--help and --version count only as the one and only argument; in any other command\n"
+    "line they are parameters like the rest. Full documentation: man param_demo.\n";
+
+constexpr char kVersion[] = "param_demo " MENU_VERSION "\n";
+
+int printed(const char* text) {
+  std::fputs(text, stdout);
+  if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return 0;
+  std::fprintf(stderr, "param_demo: write error on standard output\n");
+  return 1;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  if (argc == 2 && std::strcmp(argv[1], "--help") == 0) return printed(kHelp);
+  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) return printed(kVersion);
   Screen screen;  // the starting attribute: light grey on black
   TerminalHost host;
   TerminalOptions options;

@@ -1,16 +1,25 @@
 // menu_shell: reads the menu profile, paints the menu and runs the entries chosen by F1 to F10
-// until ALT-X.
+// until ALT-X. As its first argument --help, --version, --check and --print are options, which
+// need no terminal; any other first argument names the profile.
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
 
 #include "console/model/command_line.h"
 #include "console/model/console.h"
 #include "console/model/screen.h"
+#include "console/term/cp437.h"
+#include "console/term/screen_text.h"
+#include "console/term/terminal_caps.h"
 #include "console/term/terminal_host.h"
 #include "shell/clock.h"
+#include "shell/first_screen.h"
 #include "shell/launch.h"
 #include "shell/profile.h"
+#include "shell/profile_check.h"
 #include "shell/profile_files.h"
 #include "shell/profile_reader.h"
 #include "shell/program_start.h"
@@ -21,9 +30,124 @@ namespace {
 // The shell's state lives for the whole run.
 MenuProfile profile;
 
+constexpr char kHelp[] =
+    "Usage: menu_shell [PROFILE]\n"
+    "  or:  menu_shell --check [PROFILE]\n"
+    "  or:  menu_shell --print [PROFILE]\n"
+    "Show the program menu of PROFILE (default MENU.PRO) full-screen and run its entries.\n"
+    "\n"
+    "  F1 to F10     run the program of the entry beside the key\n"
+    "  PgUp, PgDn    previous or next page of ten entries\n"
+    "  Alt-X         end the menu\n"
+    "\n"
+    "      --check   read PROFILE as the menu would and say what each line does, as\n"
+    "                FILE:LINE: note: and FILE:LINE: warning: lines; exit status 0 when\n"
+    "                nothing was ignored or suspicious, 1 after a warning, 2 when the\n"
+    "                profile cannot be opened or read\n"
+    "      --print   write the menu's first screen to standard output as text, with\n"
+    "                colours when standard output is a terminal and NO_COLOR is not set\n"
+    "      --help    display this help and exit\n"
+    "      --version output version information and exit\n"
+    "\n"
+    "--help and --version count only as the one argument, --check and --print only as\n"
+    "the first; a profile with such a name is reached as ./--help and the like.\n"
+    "Full documentation: man menu_shell, and man 5 menu.pro for the profile.\n";
+
+constexpr char kVersion[] = "menu_shell " MENU_VERSION "\n";
+
+constexpr int kTrouble = 2;
+
+// Bytes of a name, with control bytes shown as '?'.
+std::string printable(std::string_view name) {
+  std::string out;
+  for (char c : name) {
+    const auto b = static_cast<unsigned char>(c);
+    out += b < 32 || b == 127 ? '?' : c;
+  }
+  return out;
+}
+
+// The status, or trouble when standard output could not take what was written.
+int flushed(int status) {
+  if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return status;
+  std::fprintf(stderr, "menu_shell: write error on standard output\n");
+  return kTrouble;
+}
+
+int usageError(const char* message) {
+  std::fprintf(stderr, "menu_shell: %s\nTry 'menu_shell --help' for more information.\n", message);
+  return kTrouble;
+}
+
+class StandardOutput : public CheckOutput {
+ public:
+  void line(std::string_view text) override {
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    std::fputc('\n', stdout);
+  }
+};
+
+// The profile named after the option, chosen by the rule of the shell's own command line.
+CommandLine afterOption(int argc, char** argv) {
+  return CommandLine(argc - 1, argv + 1);
+}
+
+int runCheck(int argc, char** argv) {
+  if (argc > 3) return usageError("--check takes one profile at most");
+  SystemProfileFiles files;
+  SystemProgramFiles programs;
+  StandardOutput out;
+  const int status =
+      checkProfile(afterOption(argc, argv), files, programs, GlyphTable::utf8(), out);
+  return flushed(status);
+}
+
+int runPrint(int argc, char** argv) {
+  if (argc > 3) return usageError("--print takes one profile at most");
+  SystemProfileFiles files;
+  const ProfileOutcome outcome = readProfile(profile, afterOption(argc, argv), files);
+  if (outcome.status == ProfileOutcome::Status::openFailed) {
+    std::fprintf(stderr, "Error opening menu profile %s\n", printable(outcome.name).c_str());
+    return kTrouble;
+  }
+  if (outcome.status == ProfileOutcome::Status::readFailed) {
+    const Text<40> report = runtimeErrorReport(outcome.failure);
+    std::fwrite(report.view().data(), 1, report.size(), stderr);
+    return kTrouble;
+  }
+  SystemClock systemClock;
+  FixedClock clock(systemClock);
+  Screen screen;
+  paintFirstScreen(screen, profile, clock);
+
+  const char* noColor = std::getenv("NO_COLOR");
+  const bool colours = isatty(STDOUT_FILENO) && (noColor == nullptr || *noColor == '\0');
+  std::string text;
+  if (colours) {
+    const TerminfoEntry entry(std::getenv("TERM"), STDOUT_FILENO);
+    const TerminalCaps caps = TerminalCaps::fromTerminfo(entry);
+    appendScreenText(screen, GlyphTable::utf8(), &caps, text);
+  } else {
+    appendScreenText(screen, GlyphTable::utf8(), nullptr, text);
+  }
+  std::fwrite(text.data(), 1, text.size(), stdout);
+  return flushed(0);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+    std::fputs(kHelp, stdout);
+    return flushed(0);
+  }
+  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+    std::fputs(kVersion, stdout);
+    return flushed(0);
+  }
+  if (argc >= 2 && std::strcmp(argv[1], "--check") == 0) return runCheck(argc, argv);
+  if (argc >= 2 && std::strcmp(argv[1], "--print") == 0) return runPrint(argc, argv);
+
   Screen screen;
   TerminalHost host;
   if (const char* error = host.start(STDIN_FILENO, STDOUT_FILENO)) {

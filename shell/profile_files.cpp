@@ -91,12 +91,14 @@ bool ProfileFile::take(std::size_t n, char* out, std::size_t& taken) {
 }
 
 bool ProfileFile::skipLine() {
+  skipped_ = 0;
   for (;;) {
     if (!fill(FileOperation::skip)) return false;
     if (next_ == end_) return true;
     // Scan what is buffered for the line end or the file end.
     std::size_t i = next_;
     while (i < end_ && buffer_[i] != kCR && buffer_[i] != kCtrlZ) ++i;
+    skipped_ += i - next_;
     next_ = i;
     if (i == end_) continue;
     if (buffer_[i] == kCtrlZ) return true;

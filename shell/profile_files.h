@@ -89,6 +89,8 @@ class ProfileFile {
   // Passes everything up to and including the next CR, and one LF right after it; never
   // passes a Ctrl-Z.
   bool skipLine();
+  // The characters the last skipLine passed before the line end, the Ctrl-Z or the physical end.
+  std::size_t skipped() const { return skipped_; }
   // end becomes true when nothing is left or the next character is a Ctrl-Z.
   bool atEnd(bool& end);
   bool close();
@@ -112,6 +114,7 @@ class ProfileFile {
   bool physicalEnd_ = false;
   bool failed_ = false;
   std::uint32_t linesPassed_ = 0;
+  std::size_t skipped_ = 0;
   FileFailure failure_;
   char buffer_[kBufferSize];
 };

@@ -89,40 +89,72 @@ int frameOf(std::string_view item) {
   return -1;
 }
 
-void setShown(MenuProfile& profile, std::string_view item, std::uint8_t shown,
-              std::string_view number) {
+using Setting = ProfileObserver::Setting;
+
+std::int16_t readNumber(std::string_view word, ProfileObserver* observer) {
+  const std::int16_t n = numberWord(word);
+  std::uint32_t value = 0;
+  if (observer) observer->numberRead(word, parseNumber(word, value), n);
+  return n;
+}
+
+// Every item of the directive table has a colour.
+bool isItem(std::string_view item) {
+  if (frameOf(item) >= 0) return true;
+  for (const WideColour& c : kWideColours)
+    if (item == c.item) return true;
+  for (const NarrowColour& c : kNarrowColours)
+    if (item == c.item) return true;
+  return false;
+}
+
+// False when the item has no shown flag.
+bool setShown(MenuProfile& profile, std::string_view item, std::uint8_t shown,
+              std::string_view number, ProfileObserver* observer) {
   if (const int frame = frameOf(item); frame >= 0) {
     profile.barShown[static_cast<std::size_t>(frame)] = shown;
-    return;
+    if (observer) observer->settingChanged(item, Setting::shown, shown);
+    return true;
   }
   for (const Shown& s : kShownItems) {
     if (item != s.item) continue;
     profile.*s.flag = shown;
+    if (observer) observer->settingChanged(s.item, Setting::shown, shown);
     if (shown) {
-      const std::int16_t row = rowCode(numberWord(number));
+      const std::int16_t code = readNumber(number, observer);
+      const std::int16_t row = rowCode(code);
       if (row != 0) profile.*s.row = static_cast<std::uint8_t>(row);
+      if (observer && row != 0) observer->settingChanged(s.item, Setting::row, row);
+      if (observer && row == 0) observer->rowKept(s.item, code, profile.*s.row);
     }
-    return;
+    return true;
   }
+  return false;
 }
 
-void setColour(MenuProfile& profile, std::string_view item, std::int16_t colour) {
+// False when the item has no colour.
+bool setColour(MenuProfile& profile, std::string_view item, std::int16_t colour,
+               ProfileObserver* observer) {
   if (const int frame = frameOf(item); frame >= 0) {
     profile.barColor[static_cast<std::size_t>(frame)] = colour;
-    return;
+    if (observer) observer->settingChanged(item, Setting::colour, colour);
+    return true;
   }
   for (const WideColour& c : kWideColours) {
     if (item == c.item) {
       profile.*c.colour = colour;
-      return;
+      if (observer) observer->settingChanged(c.item, Setting::colour, colour);
+      return true;
     }
   }
   for (const NarrowColour& c : kNarrowColours) {
     if (item == c.item) {
       profile.*c.colour = lowByte(colour);
-      return;
+      if (observer) observer->settingChanged(c.item, Setting::colour, profile.*c.colour);
+      return true;
     }
   }
+  return false;
 }
 
 void appendHex4(Text<40>& t, std::uint16_t v) {
@@ -131,17 +163,20 @@ void appendHex4(Text<40>& t, std::uint16_t v) {
 }
 
 // Reads the entry lines after the MENU line; false when the file fails.
-bool readMenuBlock(MenuProfile& profile, ProfileFile& file) {
+bool readMenuBlock(MenuProfile& profile, ProfileFile& file, ProfileObserver* observer) {
   int i = 0;
   bool end = false;
   do {
     ++i;
     MenuEntry& entry = profile.entry(i);
+    const std::uint32_t line = file.line();
     if (!file.take(20, entry.name) || !file.take(40, entry.program) ||
         !file.take(20, entry.parameters) || !file.skipLine())
       return false;
+    if (observer) observer->entryRead(line, i, entry, file.skipped());
     if (i < kEntryCount && !file.atEnd(end)) return false;
   } while (i < kEntryCount && !end);
+  if (observer) observer->blockEnded(i, file.line());
   for (int j = i + 1; j <= kEntryCount; ++j) {
     MenuEntry& entry = profile.entry(j);
     entry.name.assign("  ");
@@ -165,23 +200,30 @@ std::int16_t numberWord(std::string_view word) {
   return static_cast<std::int16_t>(static_cast<std::uint16_t>(value & 0xFFFF));
 }
 
-void applyDirective(MenuProfile& profile, const LineWords& words) {
+void applyDirective(MenuProfile& profile, const LineWords& words, ProfileObserver* observer) {
+  using Unapplied = ProfileObserver::Unapplied;
   const std::string_view item = words.word(2);
   const std::string_view action = words.word(3);
+  bool applied = false;
   if (action == "OFF") {
-    setShown(profile, item, 0, {});
+    applied = setShown(profile, item, 0, {}, observer);
   } else if (action == "ON") {
-    setShown(profile, item, 1, words.word(4));
+    applied = setShown(profile, item, 1, words.word(4), observer);
   } else if (action == "COLOR") {
-    std::int16_t colour = numberWord(words.word(4));
+    std::int16_t colour = readNumber(words.word(4), observer);
     if (words.word(5) == "BLINK")
       colour = static_cast<std::int16_t>(static_cast<std::uint16_t>(colour) + 128u);
-    setColour(profile, item, colour);
+    applied = setColour(profile, item, colour, observer);
+  } else {
+    if (observer) observer->lineUnapplied(Unapplied::unknownAction);
+    return;
   }
+  if (applied || !observer) return;
+  observer->lineUnapplied(isItem(item) ? Unapplied::notForAction : Unapplied::unknownItem);
 }
 
 ProfileOutcome readProfile(MenuProfile& profile, const CommandLine& commandLine,
-                           ProfileFiles& files) {
+                           ProfileFiles& files, ProfileObserver* observer) {
   setDefaults(profile);
   ProfileOutcome outcome;
   outcome.name.assign(commandLine.argumentCount() >= 1 ? commandLine.argument(1)
@@ -204,19 +246,27 @@ ProfileOutcome readProfile(MenuProfile& profile, const CommandLine& commandLine,
   bool end = false;
   bool ok = true;
   do {
+    const std::uint32_t lineNumber = file.line();
     ok = file.take(kDirectiveColumns, line) && file.skipLine();
     if (!ok) break;
     splitLine(line, words);
-    if (words.word(1) == "SET") applyDirective(profile, words);
-    if (words.word(1).view().starts_with("MENU")) {
-      ok = readMenuBlock(profile, file);
+    if (observer) observer->directiveLine(lineNumber, line, words, file.skipped());
+    const bool set = words.word(1) == "SET";
+    const bool menu = words.word(1).view().starts_with("MENU");
+    if (set) applyDirective(profile, words, observer);
+    if (menu) {
+      if (observer) observer->menuLine(lineNumber);
+      ok = readMenuBlock(profile, file, observer);
       if (!ok) break;
       menuRead = true;
     }
+    if (observer && !set && !menu)
+      observer->lineUnapplied(ProfileObserver::Unapplied::notDirective);
   } while (!menuRead && (ok = file.atEnd(end)) && !end);
 
   if (ok) {
     profile.title = words.word(2);
+    if (observer) observer->titleSet(profile.title);
     ok = file.close();
   }
   if (!ok) {

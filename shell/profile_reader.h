@@ -18,6 +18,45 @@ inline constexpr std::string_view kDefaultProfileName = "MENU.PRO";
 // The name used to open the file is at most this long; the message shows the whole name.
 inline constexpr std::size_t kOpenNameLimit = 79;
 
+// What the reader makes of the profile, told line by line as it reads. Every call does nothing
+// by default; the shell passes no observer, and the profile check turns the calls into findings.
+class ProfileObserver {
+ public:
+  enum class Setting { shown, row, colour };
+  // Why a line of the directive part changed nothing.
+  enum class Unapplied {
+    notDirective,   // word 1 is not SET and does not begin with MENU
+    unknownAction,  // word 3 is not ON, OFF or COLOR
+    unknownItem,    // word 2 is no item at all
+    notForAction,   // the item has no such action, as BACK has no OFF
+  };
+
+  virtual ~ProfileObserver() = default;
+
+  // A line of the directive part: the characters split (at most 80) and their words; `beyond`
+  // characters after them were skipped with the line end.
+  virtual void directiveLine(std::uint32_t /*line*/, std::string_view /*text*/,
+                             const LineWords& /*words*/, std::size_t /*beyond*/) {}
+  // Word 4 of a SET line read as a number; a word that is not one counts as 0.
+  virtual void numberRead(std::string_view /*word*/, bool /*valid*/, std::int16_t /*value*/) {}
+  // The item's setting now holds value.
+  virtual void settingChanged(std::string_view /*item*/, Setting /*setting*/, int /*value*/) {}
+  // An ON line whose row code names no row: the item's row stays.
+  virtual void rowKept(std::string_view /*item*/, std::int16_t /*code*/, std::uint8_t /*row*/) {}
+  virtual void lineUnapplied(Unapplied /*why*/) {}
+  // The MENU line; the block of entry lines follows.
+  virtual void menuLine(std::uint32_t /*line*/) {}
+  // Entry `index` (1 to 30) as read from a line of the block; `beyond` characters after
+  // column 80 were skipped.
+  virtual void entryRead(std::uint32_t /*line*/, int /*index*/, const MenuEntry& /*entry*/,
+                         std::size_t /*beyond*/) {}
+  // The block ended after entry `last`, at the end of the file or, when `last` is 30, with
+  // line `nextLine` the first one never read.
+  virtual void blockEnded(int /*last*/, std::uint32_t /*nextLine*/) {}
+  // The title as read: word 2 of the last line split.
+  virtual void titleSet(std::string_view /*title*/) {}
+};
+
 struct ProfileOutcome {
   enum class Status { read, openFailed, readFailed };
   Status status = Status::read;
@@ -26,9 +65,9 @@ struct ProfileOutcome {
 };
 
 // Sets the defaults, then reads the file named by the first parameter of commandLine, else
-// "MENU.PRO", once from front to back, and closes it.
+// "MENU.PRO", once from front to back, and closes it. An observer hears what each line does.
 ProfileOutcome readProfile(MenuProfile& profile, const CommandLine& commandLine,
-                           ProfileFiles& files);
+                           ProfileFiles& files, ProfileObserver* observer = nullptr);
 
 // The row that row code n names: 1 to 4 for codes 1 to 4, 16 to 19 for codes 5 to 8, else 0.
 std::int16_t rowCode(std::int16_t n);
@@ -39,7 +78,8 @@ std::int16_t rowCode(std::int16_t n);
 std::int16_t numberWord(std::string_view word);
 
 // Applies the SET line cut into words; lines whose item or action is unknown change nothing.
-void applyDirective(MenuProfile& profile, const LineWords& words);
+void applyDirective(MenuProfile& profile, const LineWords& words,
+                    ProfileObserver* observer = nullptr);
 
 // The message for a profile that cannot be opened, on a cleared screen, with the whole name.
 void showOpenFailure(Console& console, std::string_view name);

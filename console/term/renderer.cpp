@@ -5,12 +5,6 @@
 #include <algorithm>
 #include <cstring>
 
-namespace {
-
-constexpr int kAnsiFromPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-
-}  // namespace
-
 void Renderer::setTerminalSize(int columns, int rows) {
   if (columns <= 0) columns = kScreenColumns;
   if (rows <= 0) rows = kScreenRows;
@@ -83,18 +77,7 @@ void Renderer::release() {
 }
 
 Renderer::Sgr Renderer::sgrFor(std::uint8_t attr) const {
-  Sgr s;
-  int fg = attr & 15;
-  s.fg = kAnsiFromPc[fg & 7];
-  if (fg & 8) {
-    if (caps_.brightColors())
-      s.fg += 8;
-    else
-      s.bold = true;
-  }
-  s.bg = kAnsiFromPc[(attr >> 4) & 7];
-  s.blink = (attr & 0x80) != 0;
-  return s;
+  return ansiAttr(attr, caps_.brightColors());
 }
 
 void Renderer::setAttr(std::uint8_t attr) {

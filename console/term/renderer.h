@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "console/model/screen.h"
+#include "console/term/ansi_colour.h"
 #include "console/term/cp437.h"
 #include "console/term/terminal_caps.h"
 
@@ -50,10 +51,7 @@ class Renderer {
   void release();
 
  private:
-  struct Sgr {
-    int fg = -1, bg = -1;  // ANSI colour numbers; -1 is the terminal's default
-    bool bold = false, blink = false;
-  };
+  using Sgr = AnsiAttr;
 
   Sgr sgrFor(std::uint8_t attr) const;
   void setAttr(std::uint8_t attr);

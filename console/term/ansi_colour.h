@@ -1,0 +1,27 @@
+// How an attribute of the screen model shows on a terminal: PC colour k is ANSI colour
+// (0,4,2,6,1,5,3,7)[k mod 8], plus 8 for k from 8 to 15 on a terminal with 16 colours or more;
+// with fewer, a bright foreground is shown bold. Bit 7 of the attribute blinks.
+#pragma once
+
+#include <cstdint>
+
+struct AnsiAttr {
+  int fg = -1, bg = -1;  // ANSI colour numbers; -1 is the terminal's default
+  bool bold = false, blink = false;
+};
+
+constexpr AnsiAttr ansiAttr(std::uint8_t attr, bool brightColors) {
+  constexpr int kAnsiFromPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+  AnsiAttr a;
+  const int fg = attr & 15;
+  a.fg = kAnsiFromPc[fg & 7];
+  if (fg & 8) {
+    if (brightColors)
+      a.fg += 8;
+    else
+      a.bold = true;
+  }
+  a.bg = kAnsiFromPc[(attr >> 4) & 7];
+  a.blink = (attr & 0x80) != 0;
+  return a;
+}

@@ -1,0 +1,40 @@
+// The first screen on a console that has no terminal behind it.
+#include "shell/first_screen.h"
+
+#include <cstdlib>
+
+#include "console/model/console.h"
+#include "shell/shell.h"
+
+namespace {
+
+// A console host with no keyboard and no display: the model is all there is.
+class DetachedHost : public ConsoleHost {
+ public:
+  bool keyWaiting() override { return false; }
+  int takeKey() override { return -1; }
+  void waitForInput(int) override {}
+  bool interruptPending() override { return false; }
+  void discardKeys() override {}
+  void show(const Screen&) override {}
+  void ringBell() override {}
+  void suspend(const Screen&) override {}
+  void resume() override {}
+  [[noreturn]] void endProgram(const Screen&, int status) override { std::exit(status); }
+};
+
+// Painting starts nothing; a start asked for anyway finds no program.
+class NoPrograms : public ProgramStarter {
+ public:
+  std::int16_t runProgram(std::string_view, std::string_view) override { return 2; }
+};
+
+}  // namespace
+
+void paintFirstScreen(Screen& screen, MenuProfile& profile, Clock& clock) {
+  DetachedHost host;
+  Console console(screen, host);
+  NoPrograms programs;
+  MenuShell shell(console, profile, clock, programs);
+  shell.start();
+}

@@ -1,0 +1,491 @@
+// The profile check: an observer of the one profile reader that turns what the reader does with
+// each line into findings. It knows the keywords only to suggest a spelling; what a line does is
+// always what the reader reported.
+#include "shell/profile_check.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <string>
+
+#include "shell/profile.h"
+#include "shell/profile_reader.h"
+#include "shell/program_start.h"
+
+namespace {
+
+using Setting = ProfileObserver::Setting;
+using Unapplied = ProfileObserver::Unapplied;
+
+constexpr std::string_view kItems[] = {"BACK", "BAR1", "BAR2",  "BAR3",  "BAR4", "DATE",
+                                       "TIME", "KEYS", "TITLE", "PFKEY", "NAMES"};
+constexpr std::string_view kActions[] = {"ON", "OFF", "COLOR"};
+
+constexpr std::string_view kColourNames[16] = {
+    "black",     "blue",          "green",     "cyan",       "red",         "magenta",
+    "brown",     "light grey",    "dark grey", "light blue", "light green", "light cyan",
+    "light red", "light magenta", "yellow",    "white"};
+
+// The middle dot that stands for a blank inside a field.
+constexpr std::string_view kVisibleBlank = "\xC2\xB7";
+
+std::string upper(std::string_view s) {
+  std::string out(s);
+  for (char& c : out)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return out;
+}
+
+// Blanks only, or nothing: a word position the line does not reach, or an empty last word.
+bool absent(std::string_view word) {
+  return word.find_first_not_of(' ') == std::string_view::npos;
+}
+
+// The keyword of the list that word spells in another case, or empty.
+template <std::size_t N>
+std::string_view otherCase(std::string_view word, const std::string_view (&keywords)[N]) {
+  const std::string up = upper(word);
+  for (std::string_view k : keywords)
+    if (up == k) return k;
+  return {};
+}
+
+bool capitalsOnly(std::string_view word) {
+  if (word.size() < 2) return false;
+  return std::all_of(word.begin(), word.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
+}
+
+// How a colour field looks: a background takes the low 3 bits, a foreground the low 4 bits and
+// blinks from 16 up.
+std::string colourLooks(int value, bool background) {
+  const int low = value & 0xFF;
+  if (background) return std::string(kColourNames[low & 7]);
+  std::string out(kColourNames[low & 15]);
+  if (low >= 16) out += ", blinking";
+  return out;
+}
+
+bool plainColour(int value, bool background) {
+  const int low = value & 0xFF;
+  if (background) return low <= 7;
+  return low <= 15 || (low >= 128 && low <= 143);
+}
+
+std::string_view trimmedRight(std::string_view s) {
+  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+  return s;
+}
+
+std::string decimal(long n) {
+  return std::to_string(n);
+}
+
+class Check : public ProfileObserver {
+ public:
+  Check(std::string_view name, ProgramFiles& programs, const GlyphTable& glyphs, CheckOutput& out)
+      : programs_(programs), glyphs_(glyphs), out_(out) {
+    // A file name reaches the output as it stands, but no control byte does.
+    for (char c : name) {
+      const auto b = static_cast<unsigned char>(c);
+      name_ += b < 32 || b == 127 ? '?' : c;
+    }
+  }
+
+  void directiveLine(std::uint32_t line, std::string_view text, const LineWords& words,
+                     std::size_t beyond) override {
+    flushDirective();
+    pending_ = Pending{};
+    pending_.active = true;
+    pending_.line = line;
+    pending_.text.assign(text);
+    pending_.words = words;
+    pending_.beyond = beyond;
+    lastLine_ = line;
+  }
+  void numberRead(std::string_view word, bool valid, std::int16_t value) override {
+    pending_.numberSeen = true;
+    pending_.numberValid = valid;
+    pending_.number = value;
+    (void)word;
+  }
+  void settingChanged(std::string_view item, Setting setting, int value) override {
+    if (pending_.changeCount < kMaxChanges)
+      pending_.changes[pending_.changeCount++] = {std::string(item), setting, value};
+  }
+  void rowKept(std::string_view, std::int16_t code, std::uint8_t row) override {
+    pending_.rowKept = true;
+    pending_.rowCode = code;
+    pending_.row = row;
+  }
+  void lineUnapplied(Unapplied why) override {
+    pending_.unapplied = true;
+    pending_.why = why;
+  }
+  void menuLine(std::uint32_t) override {
+    pending_.menu = true;
+    menuSeen_ = true;
+    flushDirective();
+  }
+  void entryRead(std::uint32_t line, int index, const MenuEntry& entry,
+                 std::size_t beyond) override;
+  void blockEnded(int last, std::uint32_t nextLine) override {
+    if (last == kEntryCount) unreadFrom_ = nextLine;
+  }
+  void titleSet(std::string_view title) override {
+    flushDirective();
+    if (!menuSeen_)
+      warning(lastLine_,
+              "no MENU line: the menu has no entries, and its title is word 2 of "
+              "the last line, " +
+                  quoted(title));
+  }
+
+  // Ends the listing of a profile that could not be read to its end.
+  void finish() { flushDirective(); }
+
+  void note(std::uint32_t line, const std::string& message) { write(line, "note", message); }
+  void warning(std::uint32_t line, const std::string& message) {
+    ++warnings_;
+    write(line, "warning", message);
+  }
+  void error(std::uint32_t line, const std::string& message) { write(line, "error", message); }
+
+  int warnings() const { return warnings_; }
+  const std::string& name() const { return name_; }
+  std::uint32_t unreadFrom() const { return unreadFrom_; }
+
+ private:
+  static constexpr int kMaxChanges = 4;
+  // The item is copied: the reader's words change with the next line.
+  struct Change {
+    std::string item;
+    Setting setting = Setting::shown;
+    int value = 0;
+  };
+  // What the reader reported of the directive line being read; written when the next begins.
+  struct Pending {
+    bool active = false;
+    std::uint32_t line = 0;
+    std::string text;
+    LineWords words;
+    std::size_t beyond = 0;
+    bool numberSeen = false, numberValid = false;
+    std::int16_t number = 0;
+    Change changes[kMaxChanges];
+    int changeCount = 0;
+    bool rowKept = false;
+    std::int16_t rowCode = 0;
+    std::uint8_t row = 0;
+    bool unapplied = false;
+    Unapplied why = Unapplied::notDirective;
+    bool menu = false;
+  };
+
+  void write(std::uint32_t line, std::string_view kind, const std::string& message) {
+    std::string text = name_;
+    if (line != 0) text += ":" + decimal(line);
+    text += ": ";
+    text += kind;
+    text += ": ";
+    text += message;
+    out_.line(text);
+  }
+
+  // Profile bytes as their glyphs in double quotes; blanks as middle dots when asked.
+  std::string quoted(std::string_view bytes, bool visibleBlanks = false) const {
+    std::string out = "\"";
+    for (char c : bytes) {
+      if (c == ' ' && visibleBlanks)
+        out += kVisibleBlank;
+      else
+        out += glyphs_[static_cast<std::uint8_t>(c)].view();
+    }
+    return out + "\"";
+  }
+
+  void flushDirective();
+  void describeOtherLine(bool& keywordLine);
+  void describeUnapplied();
+  void describeApplied();
+  void lineEndWarnings(std::uint32_t line, std::string_view text, std::size_t beyond);
+
+  ProgramFiles& programs_;
+  const GlyphTable& glyphs_;
+  CheckOutput& out_;
+  std::string name_;
+  Pending pending_;
+  bool menuSeen_ = false;
+  std::uint32_t lastLine_ = 0;
+  std::uint32_t unreadFrom_ = 0;
+  int warnings_ = 0;
+};
+
+void Check::lineEndWarnings(std::uint32_t line, std::string_view text, std::size_t beyond) {
+  if (text.find('\n') != std::string_view::npos)
+    warning(line,
+            "line feed without a carriage return: a line ends only at a CR (save the "
+            "profile with CR LF line ends), so this line runs on to the next CR");
+  if (text.find('\t') != std::string_view::npos)
+    warning(line, "tab in the line: only blanks separate words and fill the entry columns");
+  if (beyond > 0)
+    warning(line, decimal(static_cast<long>(beyond)) + " characters beyond column 80 are not read");
+}
+
+void Check::flushDirective() {
+  if (!pending_.active) return;
+  pending_.active = false;
+  const Pending& p = pending_;
+  bool keywordLine = true;
+  if (p.menu) {
+    const std::string_view title = p.words.word(2);
+    if (title == " ")
+      note(p.line, "MENU line: no title; the entry lines follow");
+    else if (title.empty())
+      note(p.line, "MENU line: an empty title; the entry lines follow");
+    else
+      note(p.line, "MENU line: title " + quoted(title) + "; the entry lines follow");
+    if (!absent(p.words.word(3)))
+      warning(p.line, "the title is one word: " + quoted(p.words.word(3)) +
+                          " and what follows it are not shown");
+  } else if (p.unapplied && p.why == Unapplied::notDirective) {
+    describeOtherLine(keywordLine);
+  } else if (p.unapplied) {
+    describeUnapplied();
+  } else {
+    describeApplied();
+  }
+  if (keywordLine) lineEndWarnings(p.line, p.text, p.beyond);
+}
+
+void Check::describeOtherLine(bool& keywordLine) {
+  const Pending& p = pending_;
+  const std::string_view first = p.words.word(1);
+  const std::string_view head = first.substr(0, first.find('\t'));
+  const std::string up = upper(head);
+  if (absent(p.text)) {
+    keywordLine = false;
+    note(p.line, "empty line: no effect");
+  } else if (head.size() < first.size() && (head == "SET" || head.starts_with("MENU"))) {
+    // The tab warning of the line end says why.
+    note(p.line, "not a SET or MENU line: no effect");
+  } else if (up == "SET" || up.starts_with("MENU")) {
+    const std::string keyword = up == "SET" ? "SET" : "MENU";
+    warning(p.line, quoted(head) + " is not a keyword: keywords are upper case, " + keyword +
+                        "; the line has no effect");
+  } else if (capitalsOnly(first) || (!otherCase(p.words.word(2), kItems).empty() &&
+                                     !otherCase(p.words.word(3), kActions).empty())) {
+    warning(p.line, "unknown keyword " + quoted(first) +
+                        ": only SET and MENU lines have an effect; the line has none");
+  } else {
+    keywordLine = false;
+    note(p.line, "not a SET or MENU line: no effect");
+  }
+}
+
+void Check::describeUnapplied() {
+  const Pending& p = pending_;
+  const std::string_view item = p.words.word(2);
+  const std::string_view action = p.words.word(3);
+  switch (p.why) {
+    case Unapplied::unknownAction:
+      if (absent(action))
+        warning(p.line, "SET line without an action (ON, OFF or COLOR): no effect");
+      else if (const std::string_view k = otherCase(action, kActions); !k.empty())
+        warning(p.line, quoted(action) + " is not an action: keywords are upper case, " +
+                            std::string(k) + "; the line has no effect");
+      else
+        warning(p.line, "unknown action " + quoted(action) +
+                            ": the actions are ON, OFF and COLOR; the line has no effect");
+      break;
+    case Unapplied::unknownItem:
+      if (absent(item))
+        warning(p.line, "SET line without an item: no effect");
+      else if (const std::string_view k = otherCase(item, kItems); !k.empty())
+        warning(p.line, quoted(item) + " is not an item: keywords are upper case, " +
+                            std::string(k) + "; the line has no effect");
+      else
+        warning(p.line, "unknown item " + quoted(item) +
+                            ": the items are BACK, BAR1 to BAR4, DATE, TIME, KEYS, TITLE, "
+                            "PFKEY and NAMES; the line has no effect");
+      break;
+    case Unapplied::notForAction:
+      warning(p.line, std::string(item) + " has no " + std::string(action) +
+                          ": only its colour can be set; the line has no effect");
+      break;
+    case Unapplied::notDirective:
+      break;
+  }
+}
+
+void Check::describeApplied() {
+  const Pending& p = pending_;
+  std::string effect;
+  bool colourLine = false;
+  for (int i = 0; i < p.changeCount; ++i) {
+    const Change& c = p.changes[i];
+    if (!effect.empty()) effect += ", ";
+    switch (c.setting) {
+      case Setting::shown:
+        effect += c.item + (c.value ? " on" : " off");
+        break;
+      case Setting::row:
+        effect += "row " + decimal(c.value);
+        break;
+      case Setting::colour: {
+        colourLine = true;
+        const bool background = c.item == "BACK";
+        effect += (background ? std::string("background colour ") : c.item + " colour ") +
+                  decimal(c.value) + ": " + colourLooks(c.value, background);
+        break;
+      }
+    }
+  }
+  if (p.rowKept) effect += ", row stays " + decimal(p.row);
+  note(p.line, effect);
+
+  const std::string_view number = p.words.word(4);
+  if (p.numberSeen && colourLine) {
+    if (absent(number))
+      warning(p.line, "no number after COLOR: it counts as 0");
+    else if (!p.numberValid)
+      warning(p.line, quoted(number) + " is not a number: it counts as 0");
+  }
+  if (p.numberSeen && p.rowKept) {
+    if (!absent(number) && !p.numberValid)
+      warning(p.line, quoted(number) + " is not a number: it counts as 0, so the row stays " +
+                          decimal(p.row));
+    else if (!absent(number))
+      warning(p.line, "row code " + decimal(p.rowCode) +
+                          " names no row (codes 1 to 4 are rows 1 to 4, 5 to 8 rows 16 to 19): "
+                          "the row stays " +
+                          decimal(p.row));
+  }
+  for (int i = 0; i < p.changeCount; ++i) {
+    const Change& c = p.changes[i];
+    if (c.setting != Setting::colour) continue;
+    const bool background = c.item == "BACK";
+    if (plainColour(c.value, background)) continue;
+    warning(p.line, background ? "a background takes colours 0 to 7: " + decimal(c.value) +
+                                     " shows as " + colourLooks(c.value, true)
+                               : "colour " + decimal(c.value) +
+                                     " is not 0 to 15 (128 to 143 with BLINK): it shows as " +
+                                     colourLooks(c.value, false));
+  }
+
+  // The words the reader looked at: item and action, the number, and BLINK after a colour.
+  int lastRead = 3;
+  if (p.numberSeen) lastRead = 4;
+  if (colourLine) {
+    lastRead = 5;
+    const std::string_view blink = p.words.word(5);
+    if (!absent(blink) && blink != "BLINK")
+      warning(p.line, quoted(blink) + " is not BLINK: the colour does not blink");
+  }
+  for (int k = lastRead + 1; k <= kLineWords; ++k) {
+    if (absent(p.words.word(k))) continue;
+    warning(p.line, quoted(p.words.word(k)) + " is not read: only words 1 to " + decimal(lastRead) +
+                        " of this line count");
+    break;
+  }
+}
+
+void Check::entryRead(std::uint32_t line, int index, const MenuEntry& entry, std::size_t beyond) {
+  flushDirective();
+  const int key = (index - 1) % 10 + 1;
+  const int page = (index - 1) / 10 + 1;
+  const std::string where = "F" + decimal(key) + " on page " + decimal(page);
+  note(line, "entry " + decimal(index) + " (" + where + "): name " + quoted(entry.name, true) +
+                 ", program " + quoted(entry.program, true) + ", parameters " +
+                 quoted(entry.parameters, true));
+
+  std::string text(entry.name.view());
+  text += entry.program.view();
+  text += entry.parameters.view();
+  lineEndWarnings(line, text, beyond);
+
+  const std::string_view path = trimmedRight(entry.program);
+  const bool named = !absent(entry.name);
+  if (path.empty()) {
+    if (named) warning(line, where + " has no program: pressing it reports Dos error #2");
+    return;
+  }
+  if (!named) warning(line, where + " has no name, yet it starts " + quoted(path));
+  if (path.front() == ' ') warning(line, "the program does not start in column 21");
+  const std::string file(path);
+  const std::int16_t error = programs_.launchError(file.c_str());
+  if (error == 0) return;
+  std::string why;
+  switch (error) {
+    case 2:
+      why = "no such file";
+      break;
+    case 3:
+      why = "no such directory";
+      break;
+    case 5:
+      why = "not a file you may run";
+      break;
+    default:
+      why = "it cannot be started";
+      break;
+  }
+  warning(line, "program " + quoted(path) + ": " + why + "; " + where + " reports Dos error #" +
+                    decimal(error));
+}
+
+// The lines of the file from line `from` on, counted through the same line rules.
+std::uint32_t linesFrom(ProfileFiles& files, const char* name, std::uint32_t from) {
+  ProfileFile file(files);
+  if (!file.open(name)) return 0;
+  bool end = false;
+  std::uint32_t count = 0;
+  while (file.line() < from && file.atEnd(end) && !end && file.skipLine()) {
+  }
+  while (file.atEnd(end) && !end && file.skipLine()) ++count;
+  file.close();
+  return count;
+}
+
+}  // namespace
+
+std::int16_t SystemProgramFiles::launchError(const char* path) {
+  struct stat info {};
+  if (::stat(path, &info) != 0) return launchErrorFor(errno, path);
+  if (!S_ISREG(info.st_mode) || ::access(path, X_OK) != 0) return launchErrorFor(EACCES, path);
+  return 0;
+}
+
+int checkProfile(const CommandLine& commandLine, ProfileFiles& files, ProgramFiles& programs,
+                 const GlyphTable& glyphs, CheckOutput& out) {
+  const std::string_view name =
+      commandLine.argumentCount() >= 1 ? commandLine.argument(1) : kDefaultProfileName;
+  Check check(name, programs, glyphs, out);
+  MenuProfile profile;
+  const ProfileOutcome outcome = readProfile(profile, commandLine, files, &check);
+  check.finish();
+  if (outcome.status == ProfileOutcome::Status::openFailed) {
+    check.error(0, "cannot be opened: the shell shows \"Error opening menu profile " +
+                       check.name() + "\" and ends with status 0");
+    return kCheckUnreadable;
+  }
+  if (outcome.status == ProfileOutcome::Status::readFailed) {
+    Text<40> report = runtimeErrorReport(outcome.failure);
+    std::string text(report.view());
+    while (!text.empty() && (text.back() == '\r' || text.back() == '\n')) text.pop_back();
+    check.error(outcome.failure.line, "reading fails: the shell writes \"" + text +
+                                          "\" and ends with status " +
+                                          decimal(runtimeErrorNumber(outcome.failure.error)));
+    return kCheckUnreadable;
+  }
+  if (check.unreadFrom() != 0) {
+    const std::string openName(outcome.name.view().substr(0, kOpenNameLimit));
+    const std::uint32_t unread = linesFrom(files, openName.c_str(), check.unreadFrom());
+    if (unread > 0)
+      check.warning(check.unreadFrom(),
+                    decimal(unread) + (unread == 1 ? " line" : " lines") +
+                        " from here on never read: the menu holds 30 entries at most");
+  }
+  return check.warnings() > 0 ? kCheckWarnings : kCheckClean;
+}

@@ -1,0 +1,45 @@
+// The profile check: reads a profile exactly as the shell does and says, line by line, what the
+// shell makes of it, as compilers do: "FILE:LINE: note: ..." for what a line does and
+// "FILE:LINE: warning: ..." for a line that is ignored or suspicious. The profile language has
+// no error messages of its own (a misspelt keyword silently does nothing), so this is how a
+// user finds out.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "console/model/command_line.h"
+#include "console/term/cp437.h"
+#include "shell/profile_files.h"
+
+// Whether an entry's program can be started, asked without starting it.
+class ProgramFiles {
+ public:
+  virtual ~ProgramFiles() = default;
+  // 0 when path names a regular file the user may execute, else the error number a start
+  // would report (2 no such file, 3 no such directory, 5 not executable, ...).
+  virtual std::int16_t launchError(const char* path) = 0;
+};
+
+// The machine's files, looked at from the current directory as the shell starts them.
+class SystemProgramFiles : public ProgramFiles {
+ public:
+  std::int16_t launchError(const char* path) override;
+};
+
+// Where the findings go, one line at a time, without the line end.
+class CheckOutput {
+ public:
+  virtual ~CheckOutput() = default;
+  virtual void line(std::string_view text) = 0;
+};
+
+// The check's exit statuses.
+inline constexpr int kCheckClean = 0;       // nothing ignored or suspicious
+inline constexpr int kCheckWarnings = 1;    // at least one warning
+inline constexpr int kCheckUnreadable = 2;  // the profile cannot be opened or read
+
+// Checks the profile that the shell would read with this command line (its first parameter, or
+// "MENU.PRO"). Profile bytes are written as their code page 437 glyphs from `glyphs`.
+int checkProfile(const CommandLine& commandLine, ProfileFiles& files, ProgramFiles& programs,
+                 const GlyphTable& glyphs, CheckOutput& out);
