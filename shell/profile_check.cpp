@@ -67,10 +67,11 @@ std::string colourLooks(int value, bool background) {
   return out;
 }
 
-bool plainColour(int value, bool background) {
-  const int low = value & 0xFF;
-  if (background) return low <= 7;
-  return low <= 15 || (low >= 128 && low <= 143);
+// A colour of the palette as the profile would say it: 0 to 7 for the background, 0 to 15 and
+// with BLINK 128 to 143 for the rest.
+bool paletteColour(int value, bool background) {
+  if (background) return value >= 0 && value <= 7;
+  return (value >= 0 && value <= 15) || (value >= 128 && value <= 143);
 }
 
 std::string_view trimmedRight(std::string_view s) {
@@ -230,7 +231,8 @@ void Check::lineEndWarnings(std::uint32_t line, std::string_view text, std::size
   if (text.find('\t') != std::string_view::npos)
     warning(line, "tab in the line: only blanks separate words and fill the entry columns");
   if (beyond > 0)
-    warning(line, decimal(static_cast<long>(beyond)) + " characters beyond column 80 are not read");
+    warning(line, decimal(static_cast<long>(beyond)) +
+                      (beyond == 1 ? " character" : " characters") + " beyond column 80 not read");
 }
 
 void Check::flushDirective() {
@@ -366,7 +368,7 @@ void Check::describeApplied() {
     const Change& c = p.changes[i];
     if (c.setting != Setting::colour) continue;
     const bool background = c.item == "BACK";
-    if (plainColour(c.value, background)) continue;
+    if (paletteColour(c.value, background)) continue;
     warning(p.line, background ? "a background takes colours 0 to 7: " + decimal(c.value) +
                                      " shows as " + colourLooks(c.value, true)
                                : "colour " + decimal(c.value) +
