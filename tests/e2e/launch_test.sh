@@ -54,17 +54,6 @@ wait_text() {
   return 1
 }
 
-# Waits until the cursor stands at "COLUMN ROW", the end of a frame; then captures the screen.
-wait_cursor() {
-  local tries=100
-  while [ "$(e2e_cursor)" != "$1" ] && [ "$tries" -gt 0 ]; do
-    sleep 0.05
-    tries=$((tries - 1))
-  done
-  e2e_capture
-  [ "$(e2e_cursor)" == "$1" ]
-}
-
 runs_of_second() { wc -l <"$work/second.log" 2>/dev/null || echo 0; }
 
 # param_demo from an entry: its whole screen, light grey on black; F2 ends it and starts entry 2.
@@ -72,7 +61,7 @@ e2e_start 80 25 "$shell" launch.pro
 menu_shown || e2e_fail "no menu"
 e2e_keys F1
 e2e_wait_for "Press any key" || e2e_fail "param_demo not shown"
-wait_cursor "1 16" || e2e_fail "param_demo's cursor not under the prompt"
+e2e_wait_cursor "1 16" || e2e_fail "param_demo's cursor not under the prompt"
 for row in $(seq 1 25); do
   case $row in
     1) want="program to illustrate passing parameters from menu program..." ;;

@@ -99,6 +99,17 @@ e2e_expect_style() {  # ROW COL "fg=.. bg=.. bold=.. blink=.."
 # The cursor position as "column row", 1-based.
 e2e_cursor() { e2e_tmux display-message -t 0 -p '#{cursor_x} #{cursor_y}' | awk '{print $1 + 1, $2 + 1}'; }
 
+# Waits until the cursor stands at "COLUMN ROW", the end of a frame; then captures the screen.
+e2e_wait_cursor() {
+  local tries=100
+  while [ "$(e2e_cursor)" != "$1" ] && [ "$tries" -gt 0 ]; do
+    sleep 0.05
+    tries=$((tries - 1))
+  done
+  e2e_capture
+  [ "$(e2e_cursor)" == "$1" ]
+}
+
 # The process id of the program that the pane runs (the wrapper's child).
 e2e_program_pid() { pgrep -P "$(e2e_tmux display-message -t 0 -p '#{pane_pid}')" | head -n 1; }
 

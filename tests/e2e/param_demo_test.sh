@@ -6,17 +6,6 @@ demo="$E2E_BUILD/param_demo"
 banner="program to illustrate passing parameters from menu program..."
 prompt="Press any key to return to calling program"
 
-# Waits until the cursor stands at "COLUMN ROW", the end of the frame; then captures the screen.
-wait_cursor() {
-  local tries=100
-  while [ "$(e2e_cursor)" != "$1" ] && [ "$tries" -gt 0 ]; do
-    sleep 0.05
-    tries=$((tries - 1))
-  done
-  e2e_capture
-  [ "$(e2e_cursor)" == "$1" ]
-}
-
 # check_rows WHAT ROW=TEXT...: every row not named is blank.
 check_rows() {
   local what=$1 row want
@@ -31,7 +20,7 @@ check_rows() {
 
 e2e_start 80 25 "$demo"
 e2e_wait_for "$prompt" || e2e_fail "no prompt without parameters"
-wait_cursor "1 13"
+e2e_wait_cursor "1 13"
 check_rows "no parameters" "1=$banner" "12=$prompt"
 e2e_expect "cursor, no parameters" "1 13" "$(e2e_cursor)"
 for cell in "1 1" "1 70" "12 10" "25 80"; do
@@ -43,7 +32,7 @@ e2e_expect "status after a key" 0 "$(e2e_wait_exit)"
 # Blanks and tabs around the words count as one separator; quotes are characters.
 e2e_start 80 25 "$demo" $' \t"one' $'two"\t '
 e2e_wait_for "$prompt" || e2e_fail "no prompt with two parameters"
-wait_cursor "1 15"
+e2e_wait_cursor "1 15"
 check_rows "two parameters" "1=$banner" '10=Parameter 1 is ""one"' '11=Parameter 2 is "two""' \
   "14=$prompt"
 e2e_expect "cursor, two parameters" "1 15" "$(e2e_cursor)"
@@ -59,7 +48,7 @@ for i in $(seq 1 14); do
 done
 e2e_start 80 25 "$demo" "${args[@]}"
 e2e_wait_for "$prompt" || e2e_fail "no prompt with 14 parameters"
-wait_cursor "1 25"
+e2e_wait_cursor "1 25"
 check_rows "14 parameters" "${expected[@]}" "24=$prompt"
 e2e_expect "cursor, 14 parameters" "1 25" "$(e2e_cursor)"
 e2e_keys Space

@@ -9,10 +9,13 @@
 #include <utility>
 #include <vector>
 
+#include "console/model/console.h"
 #include "console/model/console_host.h"
 #include "console/model/screen.h"
 #include "shell/clock.h"
 #include "shell/launch.h"
+#include "shell/profile.h"
+#include "shell/shell.h"
 
 // Thrown by FakeHost::endProgram in place of ending the test program.
 struct ProgramEnded {
@@ -87,4 +90,19 @@ class FakeStarter : public ProgramStarter {
     if (whileRunning) whileRunning();
     return result;
   }
+};
+
+// A console on a fake host with a fresh profile and a fake clock, ready for the painter.
+struct ConsoleOnFakes {
+  Screen screen;
+  FakeHost host;
+  Console console{screen, host};
+  MenuProfile profile;
+  FakeClock clock;
+};
+
+// The whole shell on fakes.
+struct ShellOnFakes : ConsoleOnFakes {
+  FakeStarter starter;
+  MenuShell shell{console, profile, clock, starter};
 };

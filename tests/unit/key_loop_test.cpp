@@ -10,16 +10,8 @@
 
 namespace {
 
-class KeyLoopTest : public ::testing::Test {
+class KeyLoopTest : public ::testing::Test, protected ShellOnFakes {
  protected:
-  Screen screen;
-  FakeHost host;
-  Console console{screen, host};
-  MenuProfile profile;
-  FakeClock clock;
-  FakeStarter starter;
-  MenuShell shell{console, profile, clock, starter};
-
   void SetUp() override {
     for (int i = 1; i <= kEntryCount; ++i) profile.entry(i).name = "Entry" + std::to_string(i);
   }

@@ -25,7 +25,7 @@ std::string blanks(std::size_t n) {
   return std::string(n, ' ');
 }
 
-class LaunchTest : public ::testing::Test {
+class LaunchTest : public ::testing::Test, protected ShellOnFakes {
  protected:
   void SetUp() override {
     for (int i = 1; i <= kEntryCount; ++i) {
@@ -64,14 +64,6 @@ class LaunchTest : public ::testing::Test {
       EXPECT_EQ(bg(y), "0000" + std::string(76, '1')) << after << ", row " << y;
     }
   }
-
-  Screen screen;
-  FakeHost host;
-  Console console{screen, host};
-  MenuProfile profile;
-  FakeClock clock;
-  FakeStarter starter;
-  MenuShell shell{console, profile, clock, starter};
 };
 
 TEST_F(LaunchTest, TheProgramGetsItsTextsAndABlankScreen) {

@@ -20,13 +20,8 @@ std::string readFixture(const std::string& name) {
   return s.str();
 }
 
-class MenuScreenTest : public ::testing::Test {
+class MenuScreenTest : public ::testing::Test, protected ConsoleOnFakes {
  protected:
-  Screen screen;
-  FakeHost host;
-  Console console{screen, host};
-  MenuProfile profile;
-  FakeClock clock;
   MenuScreen menu{console, profile, clock};
 
   std::string row(int y) { return pictureRow(screen, y); }
