@@ -11,7 +11,6 @@
 #include "shell/profile.h"
 #include "shell/screen.h"
 
-
 enum class PageDirection { kPrevious, kNext };
 
 class MenuShell {
