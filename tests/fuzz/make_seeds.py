@@ -1,0 +1,178 @@
+#!/usr/bin/env python3
+"""Writes the seed corpora of the fuzz targets into corpus/<target>/: the example profiles, and
+the profiles, lines, key bytes and screen writes the unit tests use, in each target's input
+format. Run it again after changing a format; libFuzzer adds its own finds elsewhere."""
+import pathlib
+import shutil
+
+HERE = pathlib.Path(__file__).resolve().parent
+ROOT = HERE.parent.parent
+CORPUS = HERE / "corpus"
+
+
+def write(target, seeds):
+    folder = CORPUS / target
+    shutil.rmtree(folder, ignore_errors=True)
+    folder.mkdir(parents=True)
+    for i, seed in enumerate(seeds):
+        (folder / f"seed{i:03d}").write_bytes(seed)
+
+
+def crlf(lines):
+    return b"".join(line + b"\r\n" for line in lines)
+
+
+def entry(name, program=b"", parameters=b""):
+    if not program and not parameters:
+        return name
+    line = name.ljust(20) + program
+    return line.ljust(60) + parameters if parameters else line
+
+
+DIRECTIVES = [
+    b"SET NAMES COLOR", b"SET NAMES COLOR 3 BLINK", b"SET NAMES COLOR  BLINK",
+    b"SET BAR4 COLOR 2147483648", b"SET BAR1 COLOR -1", b"SET BAR2 COLOR $FFFF BLINK",
+    b"SET DATE COLOR +3", b"SET TIME COLOR 3x", b"SET PFKEY COLOR $0a", b"SET BACK COLOR -242",
+    b"SET KEYS COLOR 300", b"SET TITLE COLOR 15 BLINK", b"SET TIME OFF", b"SET TIME ON 65541",
+    b"SET DATE ON 8", b"SET KEYS ON 1", b"SET TITLE ON 4", b"SET BAR1 ON 2", b"SET BAR4 OFF",
+    b"   SET   DATE   OFF", b"SET TIME ON -3", b"SET BACK ON 2", b"set BAR1 OFF", b"SET\tTIME OFF",
+    b"SET TIME COLOR 3 BLINK extra words are not looked at", b"SET KEYS COLOR $100000000",
+]
+
+
+def profile_seeds():
+    seeds = [p.read_bytes() for p in sorted((ROOT / "examples").glob("*.pro"))]
+    seeds += [p.read_bytes() for p in sorted((ROOT / "examples").glob("*.PRO"))]
+    seeds += [
+        b"",
+        b"MENU",
+        b"MENU\r\n",
+        b"MENU  \r\n",
+        b"  MENUS Main Menu\r\nE\r\n",
+        crlf(DIRECTIVES) + b"MENU T\r\n" + crlf([entry(b"Editor", b"/bin/ed", b"NOTES.TXT")]),
+        b"SET TIME OFF\rMENU T\rEntry\rSecond",
+        b"SET TIME OFF\nSET DATE OFF\nMENU T\nEntry\n",
+        b"SET TIME OFF\x1aSET DATE OFF\r\nMENU X\r\nE\r\n",
+        b"MENU X\r\n" + entry(b"Name", b"/bin/p") + b"\x1a" + b"rest\r\n",
+        b"MENU X\r\n\r\n" + b"x" * 100 + b"\r\n" + crlf([b"SET TIME OFF"] * 35),
+        b"SET TIME OFF\r\n" + b"y" * 120 + b" SET DATE OFF\r\n",
+        crlf([b"SET TIME OFF", b"* a comment", b"", b"SET DATE OFF", b"last Word here"]),
+    ]
+    return seeds
+
+
+SPLIT_LINES = [
+    b"", b"   ", b"SET BAR1 OFF", b"SET BAR1 OFF ", b"  SET   TITLE COLOR 14 BLINK",
+    b"SET\tBAR1 OFF", b"one two three four five six seven eight nine ten eleven twelve",
+    b"1 2 3 4 5 6 7 8 9 10", b"1 2 3 4 5 6 7 8 9   10 11", b"1 2 3 4 5 6 7 8 9",
+    b"1 2 3 4 5 6 7 8 9 ", b"1 2 3 4 5 6 7 8 9  ", b"MENU", b"MENU  ", b"MENU Main Menu",
+]
+
+
+def split_line_seeds():
+    seeds = list(SPLIT_LINES) + DIRECTIVES
+    for p in sorted((ROOT / "examples").iterdir()):
+        for line in p.read_bytes().split(b"\r\n"):
+            if line.startswith(b"MENU"):
+                seeds.append(line[:80])
+                break
+            seeds.append(line[:80])
+    return sorted(set(seeds))
+
+
+# Key decoder input: a settings byte (delay 30 ms), then operations.
+DELAY = 30
+
+
+def feed(data):
+    out = b""
+    while True:
+        piece, data = data[:255], data[255:]
+        out += bytes([0, len(piece)]) + piece
+        if not data:
+            return out
+
+
+def advance(step_argument):
+    return bytes([1 | step_argument << 3])
+
+
+READ_ALL = bytes([3])
+POLL = bytes([4 | 1 << 3])
+CLEAR = bytes([4])
+AT_DELAY = advance(9)  # the delay itself
+WITHIN = advance(8)  # one less than the delay
+
+
+def add(sequence, code):
+    return bytes([5 | (len(sequence) - 2) << 3]) + sequence + bytes([code - 1])
+
+
+KEYS = [
+    b"\x1b[A", b"\x1bOH", b"\x1bOP", b"\x1b[15~", b"\x1b[24~", b"\x1b[11~", b"\x1b[[A",
+    b"\x1b[[E", b"\x1b[2~", b"\x1b[5~", b"\x1b[6~", b"\x1b[Z", b"\x1b[1;2P", b"\x1b[15;5~",
+    b"\x1b[21;4~", b"\x1b[24;3~", b"\x1b[1;5D", b"\x1b[6;3~", b"\x1b[25~", b"\x1b[23$",
+    b"\x1b[11^", b"\x1b[24@", b"\x1b[a", b"\x1bOd", b"\x1b[8$", b"\x1bx", b"\x1bX", b"\x1b0",
+    b"\x1b[5~\x1b[6~x\x1bOP", b"a\x00b", b"\r\t\x08\x7f\xc3\xa9",
+]
+GARBAGE = [
+    b"\x1b[99;99xa", b"\x1bOzb", b"\x1b[200~hi", b"\x1b[I\x1b[O", b"\x1b[1 qc", b"\x1b[[Zd",
+    b"\x1b[[\r", b"\x1b[1;2\x1b[A", b"\x1b[3\x00", b"\x1bO\x01", b"\x1b;", b"\x1b\x00",
+    b"\x1b[" + b"1" * 100 + b"~e", b"\x1b[" + b";" * 100, b"\x1b[" + b"2" * 40 + b"\x1b[B",
+]
+
+
+def key_decoder_seeds():
+    settings = bytes([DELAY])
+    seeds = [settings + feed(k) + READ_ALL + AT_DELAY + READ_ALL for k in KEYS + GARBAGE]
+    # One byte per feed, each within the delay of the one before.
+    for k in KEYS[:8]:
+        seeds.append(settings + b"".join(feed(bytes([b])) + WITHIN + READ_ALL for b in k))
+    seeds += [
+        settings + feed(b"\x1b") + WITHIN + READ_ALL + advance(1) + READ_ALL,
+        settings + feed(b"\x1b") + advance(13) + feed(b"x") + READ_ALL,
+        settings + feed(b"\x1b") + WITHIN + feed(b"x") + READ_ALL,
+        settings + feed(b"\x1b\x1bx") + READ_ALL + POLL,
+        settings + feed(b"\x1b[2") + advance(4) + feed(b"4;") + advance(4) + feed(b"5~") + READ_ALL,
+        settings + feed(b"\x1bO") + AT_DELAY + POLL + READ_ALL,
+        settings + feed(b"\x1b[1;") + advance(12) + feed(b"A") + READ_ALL,
+        settings + feed(b"a\x1b[5~b") + CLEAR + feed(b"c") + READ_ALL,
+        settings + add(b"\x1b[5~", 81) + add(b"\x1bq", 59) + add(b"\x1bqq", 60) + feed(b"\x1bqz")
+        + READ_ALL + AT_DELAY + READ_ALL,
+        # More bytes than the decoder holds before its results are read.
+        settings + feed(b"x" * 300 + b"\x1b[5~" * 100) + bytes([2 | 7 << 3]) + READ_ALL,
+        bytes([DELAY | 0x40]) + feed(b"plain\x00text\x1b[A") + READ_ALL,
+        bytes([0]) + feed(b"\x1b") + POLL + READ_ALL,
+        bytes([DELAY | 0x80]) + feed(b"\x1b[A") + advance(15) + feed(b"\x1b") + POLL + READ_ALL,
+    ]
+    return seeds
+
+
+# Screen writes: x1 y1 x2 y2, cursor x y, foreground, background, flags, length, text.
+def write_record(window, cursor, text, fg=7, bg=0, flags=0):
+    return bytes(list(window) + list(cursor) + [fg, bg, flags, len(text)]) + text
+
+
+def write_text_seeds():
+    full = (1, 1, 80, 25)
+    return [
+        write_record(full, (1, 1), b"ab\bX\rZ\nq\b\b\a\a\x1b\x00"),
+        write_record((5, 1, 10, 5), (1, 1), b"abcdefgh"),
+        write_record(full, (1, 1), b"x" * 80, flags=1) + write_record(full, (1, 2), b"y", flags=12),
+        write_record(full, (80, 25), b"Z", bg=1),
+        write_record(full, (1, 1), b"outside")
+        + write_record((10, 2, 20, 4), (1, 1), b"one\r\ntwo\r\nthree\r\nfour"),
+        write_record(full, (1, 1), b"#" * 80) + write_record((5, 1, 80, 25), (1, 1), b"", bg=4,
+                                                              flags=2),
+        write_record((11, 4, 74, 17), (2, 3), b"text", flags=8) + write_record(
+            (0, 1, 80, 25), (65, 1), b"\n" * 20, fg=142, flags=0),
+        write_record((40, 12, 40, 12), (1, 1), b"one cell\n\b\r"),
+        write_record((1, 10, 80, 9), (0, 0), b"refused window", fg=31, bg=9),
+    ]
+
+
+if __name__ == "__main__":
+    write("profile_fuzz", profile_seeds())
+    write("split_line_fuzz", split_line_seeds())
+    write("key_decoder_fuzz", key_decoder_seeds())
+    write("write_text_fuzz", write_text_seeds())
