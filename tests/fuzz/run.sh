@@ -61,13 +61,12 @@ for target in "${targets[@]}"; do
   if ls "$artifacts"/* >/dev/null 2>&1 || [ $status -ne 0 ]; then
     failed=1
     printf '%-18s %14s %9s  %s\n' "$target" "$runs" "$elapsed" "FINDING (exit $status)"
-    cat "$work/$target"/fuzz-*.log 2>/dev/null | grep -E -A20 'check failed|ERROR' | head -60
-    grep -E -A20 'check failed|ERROR' "$log" | head -60
+    cat "$log" "$work/$target"/fuzz-*.log 2>/dev/null | grep -E -m1 -A24 'check failed|ERROR'
     mkdir -p "$findings"
     for a in "$artifacts"/*; do
       [ -e "$a" ] || continue
       cp "$a" "$findings/$target-$(basename "$a")"
-      echo "input kept: $findings/$target-$(basename "$a")"
+      echo "input kept; to run it again: $program $findings/$target-$(basename "$a")"
     done
   else
     printf '%-18s %14s %9s  %s\n' "$target" "$runs" "$elapsed" "no finding"
