@@ -54,9 +54,11 @@ for target in "${targets[@]}"; do
   status=$?
   end=$(date +%s.%N)
 
-  # With -jobs every job writes its own log and statistics.
-  runs=$(cat "$log" "$work/$target"/fuzz-*.log 2>/dev/null |
-    sed -n 's/^stat::number_of_executed_units: *//p' | awk '{s += $1} END {print s + 0}')
+  # With -jobs every job writes its own log, which the main log repeats.
+  logs=("$log")
+  if ls "$work/$target"/fuzz-*.log >/dev/null 2>&1; then logs=("$work/$target"/fuzz-*.log); fi
+  runs=$(cat "${logs[@]}" | sed -n 's/^stat::number_of_executed_units: *//p' |
+    awk '{s += $1} END {print s + 0}')
   elapsed=$(awk -v a="$start" -v b="$end" 'BEGIN {printf "%.1f", b - a}')
   if ls "$artifacts"/* >/dev/null 2>&1 || [ $status -ne 0 ]; then
     failed=1
