@@ -12,7 +12,8 @@
 //   2 read up to argument + 1 results
 //   3 read every result ready
 //   4 argument 0: drop everything held (as the interrupt key does); else ask whether a key waits
-//   5 add a sequence of 2 + argument % 15 bytes (the first made ESC), then its scan code byte
+//   5 add a sequence of 2 + argument % 15 bytes (the first made ESC), then its scan code byte;
+//     only before the first byte is fed
 //   6, 7 feed, as 0
 #include <algorithm>
 #include <cstddef>
@@ -58,11 +59,17 @@ const KeyDecoder& freshDecoder(int delayMs) {
 
 // Two decoders get the same bytes at the same times: the one under test is read when the input
 // says, its twin after every operation. Reading never changes what the bytes decode to, so
-// both give the same results, unless one of them loses some.
+// both give the same results, unless one of them loses some. (With a delay of 0 every look
+// settles a waiting sequence, so there the moment of reading does decide, and only the other
+// checks apply.)
 class Run {
  public:
   Run(int delayMs, bool plain, long start)
-      : decoder_(freshDecoder(delayMs)), twin_(freshDecoder(delayMs)), plain_(plain), now_(start) {}
+      : decoder_(freshDecoder(delayMs)),
+        twin_(freshDecoder(delayMs)),
+        plain_(plain),
+        compareTwin_(delayMs > 0),
+        now_(start) {}
 
   void feed(const std::uint8_t* bytes, std::size_t n) {
     std::vector<unsigned char> offered;
@@ -78,6 +85,7 @@ class Run {
         }
       }
     }
+    fed_ = fed_ || !offered.empty();
     if (offered.empty()) decoder_.feed(nullptr, 0, now_);  // settles what is due, takes nothing
     std::size_t done = 0;
     while (done < offered.size()) {
@@ -147,9 +155,10 @@ class Run {
 
   // Drops what both hold; what was read by then is part of what the twin gave.
   void clear() {
-    FUZZ_CHECK(results_.size() <= twinResults_.size() &&
-                   std::equal(results_.begin(), results_.end(), twinResults_.begin()),
-               "results differ from the twin's before the clear");
+    FUZZ_CHECK(
+        !compareTwin_ || (results_.size() <= twinResults_.size() &&
+                          std::equal(results_.begin(), results_.end(), twinResults_.begin())),
+        "results differ from the twin's before the clear");
     decoder_.clear();
     twin_.clear();
     expectScan_ = false;
@@ -171,7 +180,10 @@ class Run {
     settled();
   }
 
+  // The table is filled at start-up, before any key arrives: a sequence added while bytes wait
+  // would decide them one way or the other depending on when they are looked at.
   void add(const std::uint8_t* bytes, std::size_t n, unsigned char scanCode) {
+    if (fed_) return;
     std::vector<char> sequence(bytes, bytes + n);
     sequence[0] = static_cast<char>(kEsc);
     const std::string_view text(sequence.data(), sequence.size());
@@ -187,8 +199,8 @@ class Run {
     FUZZ_CHECK(decoder_.millisUntilResolve(now_) == -1, "bytes held after the delay");
     FUZZ_CHECK(!expectScan_, "0 without its scan code");
     FUZZ_CHECK(expected_.empty(), "%zu typed bytes never came out", expected_.size());
-    FUZZ_CHECK(results_ == twinResults_, "%zu results, the twin gave %zu", results_.size(),
-               twinResults_.size());
+    FUZZ_CHECK(!compareTwin_ || results_ == twinResults_, "%zu results, the twin gave %zu",
+               results_.size(), twinResults_.size());
   }
 
   int delayMs() const { return decoder_.delayMs(); }
@@ -213,6 +225,8 @@ class Run {
   KeyDecoder decoder_;
   KeyDecoder twin_;
   bool plain_;
+  bool compareTwin_;
+  bool fed_ = false;  // a byte has been offered
   long now_;
   bool expectScan_ = false;
   std::deque<int> expected_;
