@@ -2,6 +2,7 @@
 """Writes the seed corpora of the fuzz targets into corpus/<target>/: the example profiles, and
 the profiles, lines, key bytes and screen writes the unit tests use, in each target's input
 format. Run it again after changing a format; libFuzzer adds its own finds elsewhere."""
+import hashlib
 import pathlib
 import shutil
 
@@ -14,8 +15,8 @@ def write(target, seeds):
     folder = CORPUS / target
     shutil.rmtree(folder, ignore_errors=True)
     folder.mkdir(parents=True)
-    for i, seed in enumerate(seeds):
-        (folder / f"seed{i:03d}").write_bytes(seed)
+    for seed in seeds:  # named by content, as libFuzzer names its finds
+        (folder / hashlib.sha1(seed).hexdigest()).write_bytes(seed)
 
 
 def crlf(lines):
@@ -173,6 +174,7 @@ def write_text_seeds():
 
 if __name__ == "__main__":
     write("profile_fuzz", profile_seeds())
+    write("profile_check_fuzz", profile_seeds())
     write("split_line_fuzz", split_line_seeds())
     write("key_decoder_fuzz", key_decoder_seeds())
     write("write_text_fuzz", write_text_seeds())
