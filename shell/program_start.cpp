@@ -3,6 +3,7 @@
 // without a known format through /bin/sh, so a start either runs the named file or gives errno.
 #include "shell/program_start.h"
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <csignal>
@@ -88,6 +89,76 @@ class InterruptKeysIgnored {
   struct sigaction oldQuit_ {};
 };
 
+// SIGTERM and SIGHUP while the program runs: the shell cannot give the terminal back while the
+// program still holds it, so the signal goes on to the program first (with SIGCONT, in case it
+// was stopped). A program that is still there kEndGraceSeconds later is killed, so the wait
+// always ends. Once the program has been reaped the signal is raised again for the handler that
+// was in place before, and the caller ends as it would have without a program running.
+constexpr unsigned kEndGraceSeconds = 3;
+std::atomic<pid_t> gChild{0};
+std::atomic<int> gEndRequest{0};
+static_assert(std::atomic<pid_t>::is_always_lock_free);
+
+void passEndOn(pid_t child, int sig) {
+  kill(child, sig);
+  kill(child, SIGCONT);
+  alarm(kEndGraceSeconds);
+}
+
+void onEndRequest(int sig) {
+  const int savedErrno = errno;
+  gEndRequest.store(sig);
+  if (const pid_t child = gChild.load(); child > 0) passEndOn(child, sig);
+  errno = savedErrno;
+}
+
+void onGraceOver(int) {
+  const int savedErrno = errno;
+  if (const pid_t child = gChild.load(); child > 0) kill(child, SIGKILL);
+  errno = savedErrno;
+}
+
+class EndRequestsPassedOn {
+ public:
+  EndRequestsPassedOn() {
+    gChild.store(0);
+    gEndRequest.store(0);
+    struct sigaction action {};
+    sigemptyset(&action.sa_mask);
+    sigaddset(&action.sa_mask, SIGTERM);
+    sigaddset(&action.sa_mask, SIGHUP);
+    action.sa_flags = SA_RESTART;  // the wait goes on until the program is gone
+    action.sa_handler = onGraceOver;
+    sigaction(SIGALRM, &action, &oldAlarm_);
+    action.sa_handler = onEndRequest;
+    for (int i = 0; i < 2; ++i) {
+      // A signal the caller ignores (nohup) stays ignored: it ends nothing.
+      sigaction(kSignals[i], nullptr, &old_[i]);
+      if (old_[i].sa_handler != SIG_IGN) sigaction(kSignals[i], &action, nullptr);
+    }
+  }
+  ~EndRequestsPassedOn() {
+    alarm(0);
+    gChild.store(0);
+    sigaction(SIGALRM, &oldAlarm_, nullptr);
+    for (int i = 0; i < 2; ++i) sigaction(kSignals[i], &old_[i], nullptr);
+    if (const int sig = gEndRequest.exchange(0)) raise(sig);
+  }
+  EndRequestsPassedOn(const EndRequestsPassedOn&) = delete;
+  EndRequestsPassedOn& operator=(const EndRequestsPassedOn&) = delete;
+
+  // From here on a request goes to the program; one that came before goes now.
+  void watch(pid_t child) {
+    gChild.store(child);
+    if (const int sig = gEndRequest.load()) passEndOn(child, sig);
+  }
+
+ private:
+  static constexpr int kSignals[2] = {SIGTERM, SIGHUP};
+  struct sigaction old_[2]{};
+  struct sigaction oldAlarm_ {};
+};
+
 }  // namespace
 
 std::int16_t launchErrorFor(int error, const char* path) {
@@ -128,10 +199,12 @@ std::int16_t PosixProgramStarter::runProgram(std::string_view path, std::string_
   posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
 
   InterruptKeysIgnored ignored;
+  EndRequestsPassedOn endRequests;
   pid_t child = -1;
   const int error = posix_spawn(&child, args.path, nullptr, &attributes, args.argv, environ);
   posix_spawnattr_destroy(&attributes);
   if (error != 0) return launchErrorFor(error, args.path);
+  endRequests.watch(child);
 
   // The exit status is the program's own affair; only the reaping matters.
   int status = 0;

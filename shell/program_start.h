@@ -12,7 +12,9 @@
 // is the path; the other arguments are the runs of bytes above 32 in the parameter text's first
 // kMaxTail characters. While the program runs SIGINT and SIGQUIT are ignored here, so the
 // terminal's interrupt keys reach only the program; the program starts with every signal at its
-// default and none blocked.
+// default and none blocked. A SIGTERM or SIGHUP that arrives meanwhile is passed on to the
+// program, which is killed if it has not ended three seconds later; once it has been reaped the
+// signal is raised again for the caller's own handler.
 class PosixProgramStarter : public ProgramStarter {
  public:
   static constexpr std::size_t kMaxPath = 63;

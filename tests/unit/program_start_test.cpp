@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -231,6 +232,66 @@ TEST_F(ProgramStartTest, TheProgramStartsWithDefaultSignalsAndNoneBlocked) {
   // Signals 1 to 31 only: glibc's posix_spawn leaves its own two internal real-time signals
   // ignored in every child it starts, and the public signal calls cannot reach them.
   EXPECT_EQ(ignored & 0x7fffffffu, 0u);
+}
+
+volatile std::sig_atomic_t gEndSignals = 0;
+void countEndSignal(int) {
+  gEndSignals = gEndSignals + 1;
+}
+
+// SIGTERM or SIGHUP to the shell while a program runs goes to the program first; the wait ends
+// when the program does (a program that ignores it is killed after a grace time), and then the
+// shell's own handler gets the signal. A signal the shell ignores reaches nobody.
+TEST_F(ProgramStartTest, EndSignalsWhileWaitingGoToTheProgramThenToTheShell) {
+  const struct {
+    const char* name;
+    int signal;
+    bool shellIgnores;
+    const char* traps;  // the program's own signal handling
+    int steps;          // how long it waits unless ended, in twentieths of a second
+    const char* log;    // what the program wrote by the end
+    int shellSignals;   // times the shell's handler ran
+  } cases[] = {
+      {"ended by SIGTERM", SIGTERM, false, "trap 'echo TERM >>log; exit 0' TERM\n", 200, "TERM\n",
+       1},
+      {"ended by SIGHUP", SIGHUP, false, "trap 'echo HUP >>log; exit 0' HUP\n", 200, "HUP\n", 1},
+      {"killed after ignoring SIGTERM", SIGTERM, false, "trap '' TERM\n", 200, "", 1},
+      {"SIGHUP ignored by the shell", SIGHUP, true, "", 10, "survived\n", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    unlink(path("ready").c_str());
+    unlink(path("log").c_str());
+    struct sigaction mine {
+    }, old{};
+    mine.sa_handler = c.shellIgnores ? SIG_IGN : countEndSignal;
+    sigemptyset(&mine.sa_mask);
+    sigaction(c.signal, &mine, &old);
+    gEndSignals = 0;
+
+    // Says it is ready, then waits in short steps, so that nothing outlives it for long.
+    const std::string p =
+        writeFile("ends.sh",
+                  "#!/bin/sh\ncd '" + dir_ + "'\n" + c.traps + "echo >ready\ni=0\nwhile [ $i -lt " +
+                      std::to_string(c.steps) +
+                      " ]; do sleep 0.05; i=$((i+1)); done\n"
+                      "echo survived >>log\n",
+                  0755);
+    const std::string ready = path("ready");
+    std::thread sender([&] {
+      for (int i = 0; i < 400 && access(ready.c_str(), F_OK) != 0; ++i) usleep(10000);
+      kill(getpid(), c.signal);
+    });
+    EXPECT_EQ(starter_.runProgram(p, ""), 0);
+    sender.join();
+
+    EXPECT_EQ(readAll(path("log")), c.log);
+    EXPECT_EQ(gEndSignals, c.shellSignals);
+    struct sigaction after {};
+    sigaction(c.signal, nullptr, &after);
+    EXPECT_EQ(after.sa_handler, mine.sa_handler) << "the shell's disposition is back";
+    sigaction(c.signal, &old, nullptr);
+  }
 }
 
 TEST(LaunchErrorTest, ErrnoValuesMapToTheirNumbers) {
