@@ -90,6 +90,8 @@ TerminalHost::~TerminalHost() {
 const char* TerminalHost::start(int inFd, int outFd, TerminalOptions options) {
   if (undoCount_ > 0 || gHostActive.load()) return "the terminal is already in use";
   if (!modes_.capture(inFd)) return "standard input is not a terminal";
+  // Frames written into a pipe or a file would be of no use to anyone.
+  if (!isatty(outFd)) return "standard output is not a terminal";
   options_ = options;
   inFd_ = inFd;
   sink_.fd = outFd;
@@ -291,6 +293,8 @@ void TerminalHost::suspend(const Screen& screen) {
 
 void TerminalHost::resume() {
   if (!suspended_) return;
+  // A SIGTERM or SIGHUP that came while the child ran ends the program here, before raw mode.
+  actOnSignals();
   sigaction(SIGQUIT, &gOldQuit, nullptr);
   setAction(SIGINT, recordSignal);
   setAction(SIGTSTP, recordSignal);

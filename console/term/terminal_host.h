@@ -42,7 +42,7 @@ class TerminalHost : public ConsoleHost {
   TerminalHost(const TerminalHost&) = delete;
   TerminalHost& operator=(const TerminalHost&) = delete;
 
-  // Takes over the terminal: input from inFd (which must be a terminal), output to outFd.
+  // Takes over the terminal: input from inFd, output to outFd; both must be terminals.
   // Null on success; otherwise the reason, and nothing of the terminal has been changed.
   const char* start(int inFd, int outFd, TerminalOptions options = {});
 

@@ -119,6 +119,25 @@ TEST_F(TerminalHostTest, RefusesInputThatIsNotATerminal) {
   close(fds[1]);
 }
 
+TEST_F(TerminalHostTest, RefusesOutputThatIsNotATerminal) {
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  auto before = handlerOf(SIGINT);
+  {
+    TerminalHost host;
+    const char* error = host.start(slave_, fds[1]);
+    ASSERT_NE(error, nullptr);
+    EXPECT_STREQ(error, "standard output is not a terminal");
+  }
+  EXPECT_EQ(handlerOf(SIGINT), before);
+  EXPECT_TRUE(restored()) << "the terminal's modes are untouched";
+  pollfd p{fds[0], POLLIN, 0};
+  EXPECT_EQ(poll(&p, 1, 0), 0) << "nothing may be written";
+  EXPECT_EQ(output(), "");
+  close(fds[0]);
+  close(fds[1]);
+}
+
 TEST_F(TerminalHostTest, TakesRawModeAndGivesTheTerminalBackExactly) {
   auto before = handlerOf(SIGINT);
   TerminalHost host;
