@@ -1,5 +1,5 @@
 // Arbitrary byte streams through the key decoder, fed in arbitrary pieces at arbitrary times,
-// read at arbitrary moments, with sequences added to the table on the way. The decoder always
+// read at arbitrary moments, after arbitrary sequences were added to the table. The decoder always
 // takes the bytes offered unless it has no room, and then it has results to give; it gives only
 // bytes, every 0 is at once followed by a scan code 1 to 255, it never gives more than two
 // results per byte, once the delay has passed nothing stays held, and when it is read makes no
