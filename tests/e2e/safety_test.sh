@@ -13,6 +13,7 @@ entry() { printf '%-20s%-40s%s\r\n' "$1" "$2" "$3"; }
 title() { e2e_tmux display-message -t 0 -p '#{pane_title}'; }
 buffers() { e2e_tmux list-buffers | wc -l; }
 menu_shown() { e2e_wait_for "PGDN : Next Menu"; }
+made() { [ -e "$work/$1" ] && echo "$1 made" || echo "no $1"; }
 
 # The sequences, each of which a terminal acts on: clear the screen, set the window title, put
 # text on the clipboard (OSC 52, base64 of "pwned"), and a device control string.
@@ -26,12 +27,12 @@ dcs=$'\eP$q m\e\\'
 # text as a paste buffer, so the checks below would see a sequence that got through. Programs
 # start a moment late, once the clipboard option is set.
 late() { e2e_start 80 25 sh -c 'sleep 0.3; exec "$@"' late "$@" && e2e_tmux set-option -s set-clipboard on; }
-printf '#!/bin/sh\ncat "$1"\necho done\n' >"$work/emit.sh"
+printf '#!/bin/sh\ncat "$1"\necho emitted\n' >"$work/emit.sh"
 chmod +x "$work/emit.sh"
 for case in "title|$osc_title" "title|$osc_title_st" "buffer|$osc_clipboard"; do
   printf '%s' "${case#*|}" >"$work/sequence"
   late ./emit.sh sequence
-  e2e_wait_for done || e2e_fail "the raw sequence was not written"
+  e2e_wait_for emitted || e2e_fail "the raw sequence was not written"
   if [ "${case%%|*}" == title ]; then
     e2e_expect "a raw title sequence changes the title" pwned "$(title)"
   else
@@ -89,7 +90,7 @@ e2e_expect_text 13 1 'Parameter 4 is "*|>x"'
 e2e_expect "parameters shown" "" "$(e2e_screen text 14 1 80 | tr -d ' ')"
 e2e_keys Escape
 menu_shown || e2e_fail "menu not back after param_demo"
-e2e_expect "no file made by a redirection" "" "$(ls "$work" | grep -x 'x')"
+e2e_expect "no file made by a redirection" "no x" "$(made x)"
 e2e_keys M-x
 e2e_expect "ALT-X status with escapes" 0 "$(e2e_wait_exit)"
 e2e_expect "title at the end" "$title_before" "$(title)"
@@ -123,7 +124,7 @@ menu_shown || e2e_fail "the profile with metacharacters in its name was not read
 e2e_expect_text 3 37 " Literal "
 e2e_keys M-x
 e2e_expect "status with metacharacters in the name" 0 "$(e2e_wait_exit)"
-e2e_expect "nothing ran" "" "$(ls "$work" | grep -x pwned)"
+e2e_expect "nothing ran" "no pwned" "$(made pwned)"
 # The command line is split at blanks, with no quoting: the first word names the profile.
 rm -f "$work/a;b"
 printf 'MENU Whole\r\n' >"$work/a;b \$(touch pwned).pro"
@@ -131,7 +132,7 @@ e2e_start 80 25 "$shell" 'a;b $(touch pwned).pro'
 e2e_expect "status for a name with a blank" 0 "$(e2e_wait_exit)"
 e2e_capture
 e2e_expect_text 8 20 "Error opening menu profile a;b "
-e2e_expect "nothing ran for a name with a blank" "" "$(ls "$work" | grep -x pwned)"
+e2e_expect "nothing ran for a name with a blank" "no pwned" "$(made pwned)"
 e2e_expect "modes after a name with a blank" "$(cat "$work/stty.before")" "$(cat "$work/stty.after")"
 
 e2e_finish
