@@ -95,6 +95,7 @@ const char* TerminalHost::start(int inFd, int outFd, TerminalOptions options) {
   options_ = options;
   inFd_ = inFd;
   sink_.fd = outFd;
+  foreground_ = tcgetpgrp(inFd) == getpgrp();
 
   std::setlocale(LC_CTYPE, "");
   glyphs_ = GlyphTable::forCurrentLocale();
@@ -191,6 +192,19 @@ void TerminalHost::takeTerminalBack() {
   modes_.enterRaw();
   updateSize();
   renderer_->requestFullRedraw();
+}
+
+void TerminalHost::reclaimForeground() {
+  // A child that ran a job-control shell may have made its own process group the foreground and
+  // ended without handing it back (killed, say). Until it is back, every read and mode change
+  // from here would fail or stop the program. Taken back only if it was ours to begin with.
+  if (!foreground_ || tcgetpgrp(inFd_) == getpgrp()) return;
+  sigset_t ttou, old;
+  sigemptyset(&ttou);
+  sigaddset(&ttou, SIGTTOU);
+  sigprocmask(SIG_BLOCK, &ttou, &old);  // a background group may not take it otherwise
+  tcsetpgrp(inFd_, getpgrp());
+  sigprocmask(SIG_SETMASK, &old, nullptr);
 }
 
 void TerminalHost::updateSize() {
@@ -293,6 +307,7 @@ void TerminalHost::suspend(const Screen& screen) {
 
 void TerminalHost::resume() {
   if (!suspended_) return;
+  reclaimForeground();
   // A SIGTERM or SIGHUP that came while the child ran ends the program here, before raw mode.
   actOnSignals();
   sigaction(SIGQUIT, &gOldQuit, nullptr);

@@ -82,6 +82,7 @@ class TerminalHost : public ConsoleHost {
   void actOnSignals();
   void stopAndContinue();
   void takeTerminalBack();
+  void reclaimForeground();
   void updateSize();
   void fillDecoder();
   void endOnHangUp();
@@ -90,6 +91,7 @@ class TerminalHost : public ConsoleHost {
   int inFd_ = -1;
   int wakeRead_ = -1, wakeWrite_ = -1;
   bool suspended_ = false;
+  bool foreground_ = false;      // the process group was the terminal's foreground at start-up
   bool expectScanCode_ = false;  // the last key taken was the 0 of an extended key
 
   Undo undo_[4] = {};

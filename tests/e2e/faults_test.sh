@@ -41,6 +41,11 @@ echo \$! >\"$work/background.pid\"
 echo forked"
 script waiter.sh "echo waiting
 read -r line"
+# A job-control shell puts itself in a process group of its own and makes that the terminal's
+# foreground; killed, it cannot hand the terminal back.
+script job_shell.sh "echo \$\$ >\"$work/child.pid\"
+echo job-shell
+exec bash --norc --noprofile -i"
 
 entry() { printf '%-20s%-40s%s\r\n' "$1" "$2" "$3"; }
 {
@@ -53,7 +58,8 @@ entry() { printf '%-20s%-40s%s\r\n' "$1" "$2" "$3"; }
   entry "Killed" "./killed.sh" ""
   entry "Forker" "./forker.sh" ""
   entry "Waiter" "./waiter.sh" ""
-  for i in $(seq 9 12); do entry "Entry $i" "/bin/true" ""; done
+  entry "Job shell" "./job_shell.sh" ""
+  for i in $(seq 10 12); do entry "Entry $i" "/bin/true" ""; done
 } >"$work/faults.pro"
 
 menu_shown() { e2e_wait_for "PGDN : Next Menu"; }
@@ -154,6 +160,19 @@ e2e_expect "the shell waits while the program ignores SIGTERM" "still running" "
 e2e_expect "status after the grace time" 143 "$(e2e_wait_exit 100)"
 e2e_expect "stubborn program after the grace time" gone "$(alive "$child")"
 modes_kept "SIGTERM to a program that ignores it"
+
+# The same for a job-control shell, which ignores SIGTERM and holds the terminal's foreground:
+# killed after the grace time, the terminal taken back from it.
+rm -f "$work/child.pid"
+e2e_start 80 25 "$shell" faults.pro
+menu_shown || e2e_fail "no menu before the job shell"
+e2e_keys F9
+e2e_wait_for "job-shell" || e2e_fail "the job shell did not start"
+child=$(cat "$work/child.pid")
+kill -TERM "$(e2e_program_pid)"
+e2e_expect "status after SIGTERM with a job shell" 143 "$(e2e_wait_exit 100)"
+e2e_expect "job shell after the grace time" gone "$(alive "$child")"
+modes_kept "SIGTERM to the shell while a job shell runs"
 
 # The terminal hangs up while a program runs: nothing is left behind.
 rm -f "$work/child.pid"
@@ -315,6 +334,21 @@ sleep 0.2
 e2e_capture
 check_menu "after the killed program" 80 25
 e2e_expect "no trace of the killed program" 0 "$(grep -c 'killed-child' "$work/screen.txt")"
+
+# A job-control shell killed by SIGKILL, the terminal's foreground still its own: the shell
+# takes the terminal back, and keys work.
+e2e_keys F9
+e2e_wait_for "job-shell" || e2e_fail "the job shell did not start"
+sleep 0.3
+kill -KILL "$(cat "$work/child.pid")"
+wait_row 6 "${reference[6]}" || e2e_fail "menu not back after the job shell"
+sleep 0.2
+e2e_capture
+check_menu "after the job shell" 80 25
+e2e_keys PageDown
+e2e_wait_for "F1  Entry 11" || e2e_fail "PGDN not handled after the job shell"
+e2e_keys PageUp
+e2e_wait_for "F1  Raw sleeper" || e2e_fail "PGUP not handled after the job shell"
 
 # One that leaves a background process holding the terminal open: the shell goes on at once.
 e2e_keys F7

@@ -330,4 +330,35 @@ TEST_F(TerminalHostTest, StopFromOutsideRestoresAndContinueRedraws) {
   EXPECT_TRUE(restored());
 }
 
+// A child that ran a job-control shell can end with its own process group still the terminal's
+// foreground; resuming takes the terminal back, or no key could be read nor mode set again.
+TEST_F(TerminalHostTest, ResumeTakesBackTheForegroundAChildKept) {
+  pid_t session = fork();
+  ASSERT_GE(session, 0);
+  if (session == 0) {
+    // The pseudo-terminal as this process's controlling terminal, as in a login.
+    if (setsid() < 0 || ioctl(slave_, TIOCSCTTY, 0) != 0) std::_Exit(97);
+    TerminalHost host;
+    if (host.start(slave_, slave_) != nullptr) std::_Exit(99);
+    host.suspend(screen);
+    pid_t job = fork();
+    if (job == 0) {
+      setpgid(0, 0);
+      signal(SIGTTOU, SIG_IGN);
+      tcsetpgrp(slave_, getpid());
+      std::_Exit(0);  // ends without handing the terminal back
+    }
+    waitpid(job, nullptr, 0);
+    if (tcgetpgrp(slave_) == getpgrp()) std::_Exit(96);
+    host.resume();
+    const bool back = tcgetpgrp(slave_) == getpgrp() && raw();
+    host.restoreTerminal();
+    std::_Exit(back && restored() ? 42 : 41);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(session, &status, 0), session);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 42);
+}
+
 }  // namespace
