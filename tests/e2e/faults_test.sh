@@ -230,6 +230,16 @@ for size in "100 30" "60 20" "80 25"; do
   e2e_capture
   check_menu "menu at ${columns}x$rows" "$columns" "$rows"
 done
+# Down to a single cell and back: nothing to draw, nothing breaks.
+pid=$(e2e_program_pid)
+resize 1 1
+sleep 0.3
+e2e_expect "shell at 1x1" alive "$(alive "$pid")"
+resize 80 25
+wait_row 6 "${reference[6]}" || e2e_fail "no redraw after 1x1"
+sleep 0.1
+e2e_capture
+check_menu "menu after 1x1" 80 25
 # ... and while a program runs; the menu comes back whole at the size the pane has then.
 e2e_keys F8
 e2e_wait_for "waiting" || e2e_fail "the waiting program did not start"
@@ -241,7 +251,7 @@ sleep 0.1
 e2e_capture
 check_menu "menu at 60x20 after a program" 60 20
 resize 80 25
-wait_row 25 "${reference[25]}" || e2e_fail "no redraw at 80x25 after the program"
+wait_row 6 "${reference[6]}" || e2e_fail "no redraw at 80x25 after the program"
 sleep 0.1
 e2e_capture
 check_menu "menu back at 80x25" 80 25
