@@ -398,6 +398,13 @@ for program in "$shell" "$demo"; do
     e2e_expect "$name output, $stream $kind" 0 "$(wc -c <"$work/out")"
     modes_kept "$name with $stream $kind"
   done
+  # Input from a pipe, output to the terminal: the terminal is not touched at all.
+  e2e_start 80 25 bash -c 'echo x | "$1" faults.pro 2>"$2/err"' -- "$program" "$work"
+  e2e_expect "$name status, input pipe to the terminal" 1 "$(e2e_wait_exit)"
+  e2e_capture
+  e2e_expect "$name leaves the terminal blank" "" "$(sed 's/\x1b\[[0-9;]*m//g' "$work/screen.txt" | tr -d ' \n')"
+  e2e_expect "$name leaves the cursor at the top" "1 1" "$(e2e_cursor)"
+  modes_kept "$name with input from a pipe"
 done
 
 e2e_finish
