@@ -54,7 +54,7 @@ wait_text() {
   return 1
 }
 
-runs_of_second() { wc -l <"$work/second.log" 2>/dev/null || echo 0; }
+runs_of_second() { wc -l 2>/dev/null <"$work/second.log" || echo 0; }
 
 # param_demo from an entry: its whole screen, light grey on black; F2 ends it and starts entry 2.
 e2e_start 80 25 "$shell" launch.pro
