@@ -16,41 +16,9 @@
 #include <vector>
 
 #include "shell/profile_reader.h"
+#include "support/memory_files.h"
 
 namespace {
-
-// Files held in memory, read a few bytes at a time; a file can fail its read at a byte.
-class StringFiles : public ProfileFiles {
- public:
-  struct Source : ByteSource {
-    std::string content;
-    std::size_t at = 0;
-    std::size_t failAt = std::string::npos;
-    long read(char* buffer, std::size_t n) override {
-      if (at >= failAt) return -EIO;
-      std::size_t count = std::min({n, std::size_t{5}, content.size() - at});
-      if (failAt != std::string::npos) count = std::min(count, failAt - at);
-      content.copy(buffer, count, at);
-      at += count;
-      return static_cast<long>(count);
-    }
-    int close() override { return 0; }
-  };
-
-  std::map<std::string, Source> files;
-
-  Source& add(const std::string& name, std::string content) {
-    Source& s = files[name];
-    s.content = std::move(content);
-    return s;
-  }
-  ByteSource* open(const char* name) override {
-    auto it = files.find(name);
-    if (it == files.end()) return nullptr;
-    it->second.at = 0;
-    return &it->second;
-  }
-};
 
 // Programs by path; any other path is missing from an existing directory.
 class FakePrograms : public ProgramFiles {
@@ -67,17 +35,6 @@ class Lines : public CheckOutput {
   std::vector<std::string> lines;
   void line(std::string_view text) override { lines.emplace_back(text); }
 };
-
-std::string crlf(const std::vector<std::string>& lines) {
-  std::string out;
-  for (const std::string& line : lines) out += line + "\r\n";
-  return out;
-}
-
-std::string pad(std::string s, std::size_t width) {
-  s.resize(width, ' ');
-  return s;
-}
 
 struct Checked {
   int status = -1;
@@ -99,7 +56,7 @@ struct Checked {
 };
 
 Checked check(const std::string& content) {
-  StringFiles files;
+  MemoryFiles files;
   files.add("p.pro", content);
   FakePrograms programs;
   Lines out;
@@ -164,7 +121,7 @@ class Recorder : public ProfileObserver {
 };
 
 std::vector<std::string> eventsOf(const std::string& content) {
-  StringFiles files;
+  MemoryFiles files;
   files.add("MENU.PRO", content);
   MenuProfile profile;
   Recorder recorder;
@@ -267,7 +224,7 @@ TEST(ProfileObserver, LeavesTheReadingAsItIs) {
   };
   for (const std::string& content : profiles) {
     SCOPED_TRACE(content);
-    StringFiles files;
+    MemoryFiles files;
     files.add("MENU.PRO", content);
     MenuProfile plain, observed;
     const ProfileOutcome a = readProfile(plain, CommandLine(), files);
@@ -492,7 +449,7 @@ TEST(ProfileCheck, ExitStatusSaysWhetherAnythingWasIgnoredOrSuspicious) {
 TEST(ProfileCheck, ProfilesThatCannotBeOpenedOrRead) {
   FakePrograms programs;
   {
-    StringFiles files;
+    MemoryFiles files;
     Lines out;
     EXPECT_EQ(checkProfile(CommandLine("gone.pro"), files, programs, GlyphTable::utf8(), out),
               kCheckUnreadable);
@@ -502,7 +459,7 @@ TEST(ProfileCheck, ProfilesThatCannotBeOpenedOrRead) {
   }
   {
     // No name given: MENU.PRO, as the shell reads it; control bytes of a name are not written.
-    StringFiles files;
+    MemoryFiles files;
     Lines out;
     EXPECT_EQ(checkProfile(CommandLine(), files, programs, GlyphTable::utf8(), out),
               kCheckUnreadable);
@@ -514,7 +471,7 @@ TEST(ProfileCheck, ProfilesThatCannotBeOpenedOrRead) {
     EXPECT_TRUE(odd.lines.at(0).starts_with("a?b: error: ")) << odd.lines[0];
   }
   {
-    StringFiles files;
+    MemoryFiles files;
     files.add("bad.pro", crlf({"SET BAR1 OFF", "SET BAR2 OFF", "SET BAR3 OFF"})).failAt = 16;
     Lines out;
     EXPECT_EQ(checkProfile(CommandLine("bad.pro"), files, programs, GlyphTable::utf8(), out),

@@ -20,67 +20,10 @@
 #include <vector>
 
 #include "support/fakes.h"
+#include "support/memory_files.h"
 #include "support/screen_picture.h"
 
 namespace {
-
-// A file in memory, handed out a few bytes per read, with an optional failing read (the first
-// read that would deliver the byte at failAt) and an optional failing close.
-class MemorySource : public ByteSource {
- public:
-  std::string content;
-  std::size_t chunk = 7;
-  std::size_t failAt = std::string::npos;
-  int readError = EIO;
-  int closeError = 0;
-  std::size_t delivered = 0;
-  int closes = 0;
-
-  long read(char* buffer, std::size_t n) override {
-    if (delivered >= failAt) return -readError;
-    std::size_t count = std::min({n, chunk, content.size() - delivered});
-    if (failAt != std::string::npos && failAt >= delivered)
-      count = std::min(count, failAt - delivered);
-    if (count == 0 && delivered == failAt) return -readError;
-    content.copy(buffer, count, delivered);
-    delivered += count;
-    return static_cast<long>(count);
-  }
-  int close() override {
-    ++closes;
-    return closeError == 0 ? 0 : -closeError;
-  }
-};
-
-class MemoryFiles : public ProfileFiles {
- public:
-  std::map<std::string, MemorySource> files;
-  std::vector<std::string> opened;
-
-  MemorySource& add(const std::string& name, std::string content, std::size_t chunk = 7) {
-    MemorySource& source = files[name];
-    source.content = std::move(content);
-    source.chunk = chunk;
-    return source;
-  }
-  ByteSource* open(const char* name) override {
-    opened.emplace_back(name);
-    auto it = files.find(name);
-    return it == files.end() ? nullptr : &it->second;
-  }
-};
-
-// Lines joined with CR LF after each.
-std::string crlf(const std::vector<std::string>& lines) {
-  std::string out;
-  for (const std::string& line : lines) out += line + "\r\n";
-  return out;
-}
-
-std::string pad(std::string s, std::size_t width) {
-  s.resize(width, ' ');
-  return s;
-}
 
 // Every colour, shown flag and row of the record, by name.
 using Settings = std::map<std::string, int>;
