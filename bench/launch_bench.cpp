@@ -8,7 +8,6 @@
 // Without a path it runs ../menu_shell relative to the folder holding this executable. The
 // shell gets TERM=xterm-256color and an 80x25 window. Prints figures; asserts nothing.
 #include <poll.h>
-#include <pty.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -24,6 +23,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "pty_shell.h"
 
 extern char** environ;
 
@@ -69,30 +70,14 @@ class ShellOnPty {
   }
 
   bool start(const std::string& shell, const std::string& profile) {
-    winsize size{};
-    size.ws_row = 25;
-    size.ws_col = 80;
-    pid_ = forkpty(&fd_, nullptr, nullptr, &size);
-    if (pid_ < 0) return false;
-    if (pid_ == 0) {
-      setenv("TERM", "xterm-256color", 1);
-      execl(shell.c_str(), shell.c_str(), profile.c_str(), static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    return true;
+    pid_ = startShellOnPty(shell, profile, fd_);
+    return pid_ >= 0;
   }
 
   pid_t pid() const { return pid_; }
   std::size_t size() const { return output_.size(); }
 
-  void send(std::string_view keys) {
-    while (!keys.empty()) {
-      ssize_t n = write(fd_, keys.data(), keys.size());
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) return;
-      keys.remove_prefix(static_cast<std::size_t>(n));
-    }
-  }
+  void send(std::string_view keys) { typeKeys(fd_, keys); }
 
   // Reads until `text` appears after output offset `from`; the arrival time, or -1 on timeout.
   Nanos readUntil(std::string_view text, std::size_t from, int timeoutMs) {

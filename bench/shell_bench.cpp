@@ -9,7 +9,6 @@
 // about 13 s. The figures are printed beside their goals; nothing is asserted, the exit status
 // is 0 unless the shell cannot be run at all.
 #include <poll.h>
-#include <pty.h>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -28,6 +27,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "pty_shell.h"
 
 namespace {
 
@@ -293,20 +294,11 @@ class ShellRun {
   }
 
   bool start(const std::string& shell, const std::string& profile) {
-    // forkpty sets the window size on the terminal (TIOCSWINSZ) before the child starts. The
-    // start time is taken before the fork, so start-up figures include the fork and the exec.
-    winsize size{};
-    size.ws_row = kRows;
-    size.ws_col = kColumns;
+    // The window size is set before the child starts. The start time is taken before the
+    // fork, so start-up figures include the fork and the exec.
     startedAt_ = now();
-    pid_ = forkpty(&fd_, nullptr, nullptr, &size);
-    if (pid_ < 0) return false;
-    if (pid_ == 0) {
-      setenv("TERM", "xterm-256color", 1);
-      execl(shell.c_str(), shell.c_str(), profile.c_str(), static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    return true;
+    pid_ = startShellOnPty(shell, profile, fd_);
+    return pid_ >= 0;
   }
 
   pid_t pid() const { return pid_; }
@@ -376,17 +368,7 @@ class ShellRun {
     return static_cast<std::size_t>(it - chunks_.begin());
   }
 
-  void send(std::string_view keys) {
-    const char* p = keys.data();
-    std::size_t left = keys.size();
-    while (left > 0) {
-      ssize_t n = write(fd_, p, left);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) return;
-      p += n;
-      left -= static_cast<std::size_t>(n);
-    }
-  }
+  void send(std::string_view keys) { typeKeys(fd_, keys); }
 
   // Ends the shell with ALT-X and reaps it: its wait status, or -1 when it had to be killed.
   int finish() {
