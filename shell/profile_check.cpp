@@ -28,9 +28,6 @@ constexpr std::string_view kColourNames[16] = {
     "brown",     "light grey",    "dark grey", "light blue", "light green", "light cyan",
     "light red", "light magenta", "yellow",    "white"};
 
-// The middle dot that stands for a blank inside a field.
-constexpr std::string_view kVisibleBlank = "\xC2\xB7";
-
 std::string upper(std::string_view s) {
   std::string out(s);
   for (char& c : out)
@@ -199,7 +196,7 @@ class Check : public ProfileObserver {
     std::string out = "\"";
     for (char c : bytes) {
       if (c == ' ' && visibleBlanks)
-        out += kVisibleBlank;
+        out += glyphs_[0xFA].view();  // the middle dot of code page 437
       else
         out += glyphs_[static_cast<std::uint8_t>(c)].view();
     }
