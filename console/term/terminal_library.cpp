@@ -1,2 +1,0 @@
-// The terminal layer: termios modes, terminfo output, key decoding and signals live in the
-// files beside this one.
