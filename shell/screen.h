@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "console/model/console.h"
 #include "console/model/text.h"
@@ -25,12 +26,22 @@ class MenuScreen {
   void showClock();
   void showDate();
 
+  // The key whose text stands in a cell (screen position) as the painter and the clock left
+  // it: an entry's label or the 20 columns of its name give its F-key, a key help text its
+  // key, anything else 0. Where texts overlap, the one written later owns the cell.
+  std::uint8_t keyAt(int column, int row) const { return owners_.cell(column, row).attr; }
+
  private:
   void paintFrame(int frame);
+  // moveCursor and writeText on the console, and the same on owners_ in the owner's name.
+  void writeOwned(std::uint8_t column, std::uint8_t row, std::string_view s, std::uint8_t owner);
 
   Console& console_;
   const MenuProfile& profile_;
   Clock& clock_;
   // Any start value serves; one no second can have shows the first line at once.
   std::uint16_t lastSecondShown_ = 0xFFFF;
+  // A shadow of the screen written as the console is, each cell's attribute the key of the
+  // text that covers it (0 for none).
+  Screen owners_{0};
 };
