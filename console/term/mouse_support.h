@@ -1,0 +1,24 @@
+// Whether a program may ask the terminal for mouse reports, and the sequences that turn them on
+// and off: xterm's button-event mode (1000: presses, releases and wheel steps, never pointer
+// motion) with the SGR encoding (1006), which terminals without it ignore, sending the X10 form
+// instead.
+#pragma once
+
+#include <string_view>
+
+#include "console/term/terminal_caps.h"
+
+inline constexpr std::string_view kMouseReportingOn = "\x1b[?1000h\x1b[?1006h";
+inline constexpr std::string_view kMouseReportingOff = "\x1b[?1006l\x1b[?1000l";
+
+// True when the loaded terminfo entry describes a mouse: it has kmous (what a report starts
+// with) or XM (how reporting is switched).
+bool entryHasMouse(const TerminfoEntry& entry);
+
+// True when TERM names a terminal known to speak xterm's mouse protocol, whatever its entry
+// says (many are used under a TERM whose entry is not installed).
+bool xtermLikeTerm(std::string_view term);
+
+// Whether to ask for mouse reports: never when the environment's MENU_MOUSE is "0", else when
+// the entry has a mouse or TERM is xterm-like. menuMouse and term may be null.
+bool mouseReportingWanted(const char* menuMouse, const char* term, bool entryMouse);
