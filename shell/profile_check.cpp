@@ -424,7 +424,8 @@ void Check::flushDirective() {
     std::string_view text = p.text;
     if (p.line == 1 && text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
     encodingWarnings(p.line, "the line", text);
-    nulWarning(p.line, "the line", p.text, "the shell takes it for a blank between words");
+    nulWarning(p.line, "the line", p.text,
+               "it is part of the word it stands in, which then is no keyword or number");
   }
 }
 
