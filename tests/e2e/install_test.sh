@@ -26,6 +26,24 @@ for example in "$E2E_SOURCE"/examples/*; do
       cmp - "$prefix/$doc/examples/$name")"
 done
 
+# The installed examples work from where they are: all_rows.pro is clean, MENU.PRO warns only
+# of its two entries that fail on purpose and of programs this machine lacks, and worked.pro
+# shows the findings its manual page explains.
+examples="$prefix/$doc/examples"
+cd "$E2E_WORK" || exit 1
+"$prefix/bin/menu_shell" --check "$examples/all_rows.pro" >check.txt
+e2e_expect "--check of the installed all_rows.pro" 0 "$?"
+"$prefix/bin/menu_shell" --check "$examples/MENU.PRO" >check.txt
+e2e_expect "--check of the installed MENU.PRO" 1 "$?"
+while read -r finding; do
+  program=$(sed -n 's/.*warning: program "\([^"]*\)": no such file;.*/\1/p' <<<"$finding")
+  [ -n "$program" ] && [ ! -e "$program" ] || e2e_fail "installed MENU.PRO: $finding"
+done < <(grep ': warning: ' check.txt | grep -vE '; (F8|F9) on page 1 reports Dos error #[23]$')
+e2e_expect "deliberate failures of the installed MENU.PRO" 2 \
+  "$(grep -cE '; (F8|F9) on page 1 reports' check.txt)"
+"$prefix/bin/menu_shell" --check "$examples/worked.pro" >check.txt
+e2e_expect "--check of the installed worked.pro" 1 "$?"
+
 # The installed programs know the project's version.
 version=$(sed -n 's/^project(menu_shell VERSION \([0-9.]*\).*/\1/p' "$E2E_SOURCE/CMakeLists.txt")
 e2e_expect "menu_shell version" "menu_shell $version" "$("$prefix/bin/menu_shell" --version)"
