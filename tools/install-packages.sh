@@ -12,7 +12,7 @@ set -eu
 menu_packages="cmake g++ make libncurses-dev ncurses-base"
 tests_packages="$menu_packages libgtest-dev tmux python3 groff-base man-db dpkg-dev file"
 ci_packages="$tests_packages clang libclang-rt-14-dev lintian"
-picture_packages="$menu_packages xterm xvfb x11-apps imagemagick"
+picture_packages="$menu_packages xterm xfonts-base xvfb x11-apps imagemagick"
 
 if [ $# -eq 0 ]; then
   echo "usage: $0 menu|tests|ci|picture..." >&2
