@@ -536,25 +536,19 @@ TEST(SystemProgramFiles, TellsWhatAStartWouldReport) {
   const std::filesystem::path dir =
       std::filesystem::temp_directory_path() / ("check_test." + std::to_string(getpid()));
   std::filesystem::create_directories(dir);
-  const std::string plain = (dir / "plain").string();
-  std::ofstream(plain) << "text\n";
-  chmod(plain.c_str(), 0644);
-  const std::string script = (dir / "script").string();
-  std::ofstream(script) << "#!/bin/sh\n";
-  chmod(script.c_str(), 0755);
-
-  const std::string text = (dir / "text").string();
-  std::ofstream(text) << "echo hello\n";
-  chmod(text.c_str(), 0755);
-  const std::string empty = (dir / "empty").string();
-  std::ofstream(empty) << "";
-  chmod(empty.c_str(), 0755);
-  const std::string lost = (dir / "lost").string();
-  std::ofstream(lost) << "#! /no/such/interpreter -x\n";
-  chmod(lost.c_str(), 0755);
-  const std::string byPlain = (dir / "by-plain").string();
-  std::ofstream(byPlain) << "#!" << plain << "\n";
-  chmod(byPlain.c_str(), 0755);
+  // A file of the folder with that content and mode.
+  const auto file = [&dir](const char* name, const std::string& content, mode_t mode) {
+    const std::string path = (dir / name).string();
+    std::ofstream(path) << content;
+    chmod(path.c_str(), mode);
+    return path;
+  };
+  const std::string plain = file("plain", "text\n", 0644);
+  const std::string script = file("script", "#!/bin/sh\n", 0755);
+  const std::string text = file("text", "echo hello\n", 0755);
+  const std::string empty = file("empty", "", 0755);
+  const std::string lost = file("lost", "#! /no/such/interpreter -x\n", 0755);
+  const std::string byPlain = file("by-plain", "#!" + plain + "\n", 0755);
 
   SystemProgramFiles programs;
   const std::pair<std::string, std::int16_t> cases[] = {
