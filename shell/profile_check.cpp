@@ -352,7 +352,8 @@ void Check::encodingWarnings(std::uint32_t line, std::string_view what, std::str
   std::string asUtf8;
   for (std::size_t i = 0; i < text.size();) {
     char32_t c = 0;
-    if (const std::size_t n = utf8Sequence(text.substr(i), c); n > 0) {
+    // C1 controls stay code page 437 glyphs: no control reaches the output.
+    if (const std::size_t n = utf8Sequence(text.substr(i), c); n > 0 && c >= 0xA0) {
       found = true;
       appendUtf8(asUtf8, c);
       i += n;

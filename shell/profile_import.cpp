@@ -71,7 +71,13 @@ std::string trimmedRight(std::string s) {
 class Import {
  public:
   Import(std::string_view name, bool utf8, std::string& output, CheckOutput& findings)
-      : name_(name), utf8_(utf8), output_(output), findings_(findings) {}
+      : utf8_(utf8), output_(output), findings_(findings) {
+    // A file name reaches the output as it stands, but no control byte does.
+    for (char c : name) {
+      const auto b = static_cast<unsigned char>(c);
+      name_ += b < 32 || b == 127 ? '?' : c;
+    }
+  }
 
   void line(std::string_view raw) {
     ++lineNumber_;
@@ -98,7 +104,7 @@ class Import {
 
   void finding(const std::string& message) {
     ++findingCount_;
-    findings_.line(std::string(name_) + ":" + std::to_string(lineNumber_) + ": " + message);
+    findings_.line(name_ + ":" + std::to_string(lineNumber_) + ": " + message);
   }
 
   // The line's bytes in code page 437: UTF-8 characters become their code page 437 bytes.
@@ -117,9 +123,11 @@ class Import {
         out += static_cast<char>(b);
         continue;
       }
+      // A C1 control is named by its number alone: no control reaches the output.
       std::string glyph;
-      appendUtf8(glyph, c);
-      finding("character U+" + hex(c) + " \"" + glyph + "\" is not in code page 437: written as ?");
+      if (c >= 0xA0) appendUtf8(glyph, c);
+      finding("character U+" + hex(c) + (glyph.empty() ? "" : " \"" + glyph + "\"") +
+              " is not in code page 437: written as ?");
       out += '?';
     }
     return out;
@@ -182,7 +190,7 @@ class Import {
     return field;
   }
 
-  std::string_view name_;
+  std::string name_;
   bool utf8_;
   std::string& output_;
   CheckOutput& findings_;
