@@ -4,7 +4,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
+#include <type_traits>
 
 template <std::size_t N>
 class Text {
@@ -24,7 +26,13 @@ class Text {
     append(s);
   }
   constexpr void append(std::string_view s) {
-    for (char c : s) append(c);
+    const std::size_t n = s.size() < N - size_ ? s.size() : N - size_;
+    if (std::is_constant_evaluated()) {
+      for (std::size_t i = 0; i < n; ++i) data_[size_ + i] = s[i];
+    } else if (n != 0) {
+      std::memcpy(data_ + size_, s.data(), n);
+    }
+    size_ = static_cast<std::uint8_t>(size_ + n);
   }
   constexpr void append(char c) {
     if (size_ < N) data_[size_++] = c;

@@ -92,7 +92,8 @@ TEST_F(MenuScreenTest, TitleIsCentredOnTheFrames) {
     EXPECT_EQ(screen.cell(c.column + static_cast<int>(c.length) - 1, 3).ch, 'T') << c.length;
   }
   // 80 characters: from column 2, the last one in column 1 of the row below.
-  profile.title = std::string(79, 'T') + "L";
+  const std::string title = std::string(79, 'T') + "L";
+  profile.title = title;
   menu.paintMenu();
   EXPECT_EQ(screen.cell(2, 3).ch, 'T');
   EXPECT_EQ(screen.cell(80, 3).ch, 'T');
