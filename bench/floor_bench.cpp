@@ -5,7 +5,7 @@
 // Use: floor_bench [SHELL [PREVIOUS_SHELL]]
 // SHELL defaults to ../menu_shell beside this executable, the floor to ./floor_menu beside it;
 // without PREVIOUS_SHELL that column is left out. The figures: start-up to the first frame (net
-// of the harness: the floor started without its files, which ends at once), PgDn to its frame, the
+// of the harness: the first byte of the floor started without its files), PgDn to its frame, the
 // clock tick's lag after the wall-clock second turns (arrival of its first byte), peak resident
 // memory, the profile read of 100 MB of directive lines (menu_shell --print, beside `wc -l`), and
 // with valgrind installed the instructions of a start-up and of one page turn (callgrind).
@@ -222,13 +222,17 @@ std::optional<double> startOnce(const Program& p) {
   return ms;
 }
 
-// The harness alone: the floor started without its files, which ends at once.
+// The harness alone: the floor started without its files, which writes its use at once and
+// ends; the arrival of that first byte.
 std::optional<double> harnessOnce(const std::string& floor) {
   PtyRun run;
   if (!run.start({floor})) return std::nullopt;
-  const std::optional<Nanos> end = run.readUntilEnd(5000);
-  if (!end) return std::nullopt;
-  return toMs(*end - run.startedAt());
+  const Nanos deadline = steadyNow() + Nanos{5000} * 1000000;
+  while (run.chunks().empty() && !run.ended() && steadyNow() < deadline) run.pump(50);
+  if (run.chunks().empty()) return std::nullopt;
+  const Nanos first = run.chunks().front().at;
+  run.readUntilEnd(5000);
+  return toMs(first - run.startedAt());
 }
 
 struct Session {
@@ -394,7 +398,7 @@ int main(int argc, char** argv) {
   cells.clear();
   for (std::size_t i = 0; i < programs.size(); ++i) cells.push_back(fixed(median(starts[i]), "ms"));
   row("  gross", cells);
-  row("  the harness (a static program that ends)", {fixed(median(harness), "ms")});
+  row("  the harness (first byte of a static program)", {fixed(median(harness), "ms")});
   cells.clear();
   for (std::size_t i = 0; i < programs.size(); ++i)
     cells.push_back(fixed(median(sessions[i].turnMs), "ms"));
