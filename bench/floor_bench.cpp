@@ -30,33 +30,15 @@
 #include <string_view>
 #include <vector>
 
+#include "bench_figures.h"
 #include "pty_shell.h"
 
 namespace {
-
-using Nanos = std::int64_t;
-
-Nanos steadyNow() {
-  return std::chrono::duration_cast<std::chrono::nanoseconds>(
-             std::chrono::steady_clock::now().time_since_epoch())
-      .count();
-}
 
 Nanos wallNow() {
   timespec t{};
   clock_gettime(CLOCK_REALTIME, &t);
   return Nanos{t.tv_sec} * 1000000000 + t.tv_nsec;
-}
-
-double toMs(Nanos n) {
-  return static_cast<double>(n) / 1e6;
-}
-
-template <typename T>
-T median(std::vector<T> v) {
-  if (v.empty()) return T{};
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
 }
 
 constexpr std::string_view kKeyHelp = "PGDN : Next Menu";
@@ -82,7 +64,7 @@ class PtyRun {
     winsize size{};
     size.ws_row = 25;
     size.ws_col = 80;
-    startedAt_ = steadyNow();
+    startedAt_ = now();
     pid_ = forkpty(&fd_, nullptr, nullptr, &size);
     if (pid_ == 0) {
       setenv("TERM", "xterm-256color", 1);
@@ -108,7 +90,7 @@ class PtyRun {
     if (poll(&in, 1, timeoutMs) <= 0) return false;
     char buffer[16384];
     const ssize_t n = read(fd_, buffer, sizeof buffer);
-    const Nanos at = steadyNow(), wallAt = wallNow();
+    const Nanos at = now(), wallAt = wallNow();
     if (n <= 0) {
       if (n < 0 && (errno == EINTR || errno == EAGAIN)) return false;
       ended_ = true;
@@ -121,9 +103,9 @@ class PtyRun {
   }
 
   bool readUntilText(std::string_view text, int timeoutMs) {
-    const Nanos deadline = steadyNow() + Nanos{timeoutMs} * 1000000;
+    const Nanos deadline = now() + Nanos{timeoutMs} * 1000000;
     while (output_.find(text) == std::string::npos) {
-      const Nanos left = deadline - steadyNow();
+      const Nanos left = deadline - now();
       if (left <= 0 || ended_) return false;
       pump(static_cast<int>(left / 1000000) + 1);
     }
@@ -139,8 +121,8 @@ class PtyRun {
 
   // Reads until the program has closed the terminal; when that was seen.
   std::optional<Nanos> readUntilEnd(int timeoutMs) {
-    const Nanos deadline = steadyNow() + Nanos{timeoutMs} * 1000000;
-    while (!ended_ && steadyNow() < deadline) pump(20);
+    const Nanos deadline = now() + Nanos{timeoutMs} * 1000000;
+    while (!ended_ && now() < deadline) pump(20);
     if (!ended_) return std::nullopt;
     return endedAt_;
   }
@@ -169,14 +151,6 @@ class PtyRun {
   std::vector<Chunk> chunks_;
   bool ended_ = false;
 };
-
-long long statusField(pid_t pid, std::string_view name) {
-  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-  std::string line;
-  while (std::getline(status, line))
-    if (line.compare(0, name.size(), name) == 0) return std::atoll(line.c_str() + name.size());
-  return -1;
-}
 
 std::string besideSelf(const std::string& name) {
   char self[4096];
@@ -227,8 +201,8 @@ std::optional<double> startOnce(const Program& p) {
 std::optional<double> harnessOnce(const std::string& floor) {
   PtyRun run;
   if (!run.start({floor})) return std::nullopt;
-  const Nanos deadline = steadyNow() + Nanos{5000} * 1000000;
-  while (run.chunks().empty() && !run.ended() && steadyNow() < deadline) run.pump(50);
+  const Nanos deadline = now() + Nanos{5000} * 1000000;
+  while (run.chunks().empty() && !run.ended() && now() < deadline) run.pump(50);
   if (run.chunks().empty()) return std::nullopt;
   const Nanos first = run.chunks().front().at;
   run.readUntilEnd(5000);
@@ -246,7 +220,7 @@ void pageTurns(const Program& p, int turns, Session& s) {
   if (!run.start(p.argv) || !run.readUntilText(kKeyHelp, 5000)) return;
   run.settle(30);
   for (int i = 0; i < turns; ++i) {
-    const Nanos sent = steadyNow();
+    const Nanos sent = now();
     run.send(kPageDown);
     if (const std::optional<Nanos> end = run.settle(8)) s.turnMs.push_back(toMs(*end - sent));
   }
@@ -264,8 +238,8 @@ std::vector<std::vector<double>> tickLags(const std::vector<Program>& programs, 
   }
   std::vector<std::size_t> seen(programs.size());
   for (std::size_t i = 0; i < programs.size(); ++i) seen[i] = runs[i].chunks().size();
-  const Nanos until = steadyNow() + Nanos{seconds} * 1000000000;
-  while (steadyNow() < until) {
+  const Nanos until = now() + Nanos{seconds} * 1000000000;
+  while (now() < until) {
     for (std::size_t i = 0; i < runs.size(); ++i) {
       runs[i].pump(0);
       for (; seen[i] < runs[i].chunks().size(); ++seen[i]) {
@@ -309,9 +283,9 @@ std::optional<double> callgrindInstructions(const Program& p, int turns, const s
 
 // Seconds of `command` (run by /bin/sh), the median of runs taken in turn with the others'.
 double secondsOf(const std::string& command) {
-  const Nanos t0 = steadyNow();
+  const Nanos t0 = now();
   if (std::system(command.c_str()) != 0) return -1;
-  return static_cast<double>(steadyNow() - t0) / 1e9;
+  return static_cast<double>(now() - t0) / 1e9;
 }
 
 void row(const char* figure, const std::vector<std::string>& cells) {
