@@ -256,3 +256,18 @@ TEST(ScreenTest, TextWrittenWholeEqualsTextWrittenByteByByte) {
     EXPECT_EQ(whole.takeBells(), single.takeBells());
   }
 }
+
+// Texts copy short pieces with fixed-size moves: every length, appended after every start
+// length, must give exactly the bytes, cut at the capacity.
+TEST(TextTest, AppendsEveryLengthExactly) {
+  std::string source;
+  for (int i = 0; i < 64; ++i) source += static_cast<char>('A' + i % 26 + (i / 26) * 32);
+  for (std::size_t start = 0; start <= 24; ++start) {
+    for (std::size_t n = 0; n <= 40; ++n) {
+      Text<32> t(std::string_view(source).substr(40, start));
+      t.append(std::string_view(source).substr(0, n));
+      const std::string expected = (source.substr(40, start) + source.substr(0, n)).substr(0, 32);
+      EXPECT_EQ(t.view(), expected) << start << " + " << n;
+    }
+  }
+}
