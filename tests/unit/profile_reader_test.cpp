@@ -754,10 +754,10 @@ TEST(ProfileReader, AMillionSetLinesAreAllApplied) {
 TEST(ProfileFile, StopsAtTheLineEndWhereverItFalls) {
   for (const char stop : {'\r', '\x1a'}) {
     for (std::size_t column = 0; column <= 100; ++column) {
-      for (std::size_t chunk : {std::size_t{1}, std::size_t{15}, std::size_t{16},
-                                std::size_t{17}, std::size_t{1} << 16}) {
-        SCOPED_TRACE(std::string(stop == '\r' ? "CR" : "Ctrl-Z") + " at " +
-                     std::to_string(column) + ", reads of " + std::to_string(chunk));
+      for (std::size_t chunk : {std::size_t{1}, std::size_t{15}, std::size_t{16}, std::size_t{17},
+                                std::size_t{1} << 16}) {
+        SCOPED_TRACE(std::string(stop == '\r' ? "CR" : "Ctrl-Z") + " at " + std::to_string(column) +
+                     ", reads of " + std::to_string(chunk));
         std::string line;
         for (std::size_t i = 0; i < column; ++i) line += static_cast<char>('A' + i % 26);
         MemoryFiles files;
