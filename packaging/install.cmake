@@ -72,7 +72,17 @@ serve as a login shell or a kiosk menu. param_demo shows the parameters it
 was started with.")
 set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_SOURCE_DIR}/packaging/cpack_project.cmake)
 include(CPack)
+# Debian keeps libraries shared, so that a fixed libc or libtinfo reaches every program: the
+# package is built from a dynamically linked configuration only.
+if(MENU_STATIC)
+  set(MENU_DEB_GUARD ${CMAKE_COMMAND} -E echo
+      "the Debian package needs dynamic linking: configure this folder with -DMENU_STATIC=OFF"
+      COMMAND ${CMAKE_COMMAND} -E false)
+else()
+  set(MENU_DEB_GUARD ${CMAKE_COMMAND} -E true)
+endif()
 add_custom_target(deb
+  COMMAND ${MENU_DEB_GUARD}
   COMMAND ${CMAKE_CPACK_COMMAND} -G DEB --config ${CMAKE_BINARY_DIR}/CPackConfig.cmake
   WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
   DEPENDS menu_shell param_demo compressed_docs

@@ -9,7 +9,7 @@ package=menu-shell
 build="$E2E_WORK/build-deb"
 
 # The README's command for the package.
-cmake -S "$E2E_SOURCE" -B "$build" -DMENU_TESTS=OFF -DCMAKE_BUILD_TYPE=Release \
+cmake -S "$E2E_SOURCE" -B "$build" -DMENU_TESTS=OFF -DMENU_STATIC=OFF -DCMAKE_BUILD_TYPE=Release \
   >"$E2E_WORK/deb.log" 2>&1 && cmake --build "$build" -j4 --target deb >>"$E2E_WORK/deb.log" 2>&1
 e2e_expect "package build status" 0 "$?"
 deb=$(ls "$build"/${package}_*.deb 2>/dev/null | head -n 1)
