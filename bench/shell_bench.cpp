@@ -28,21 +28,10 @@
 #include <string_view>
 #include <vector>
 
+#include "bench_figures.h"
 #include "pty_shell.h"
 
 namespace {
-
-using Nanos = std::int64_t;
-
-Nanos now() {
-  return std::chrono::duration_cast<std::chrono::nanoseconds>(
-             std::chrono::steady_clock::now().time_since_epoch())
-      .count();
-}
-
-double toMs(Nanos n) {
-  return static_cast<double>(n) / 1e6;
-}
 
 constexpr int kRows = 25, kColumns = 80;
 
@@ -420,25 +409,9 @@ std::optional<Nanos> cpuTime(pid_t pid) {
   return (utime + stime) * (1000000000LL / sysconf(_SC_CLK_TCK));
 }
 
-// A number field of /proc/PID/status ("VmHWM:", "voluntary_ctxt_switches:"), or -1.
-long long statusField(pid_t pid, std::string_view name) {
-  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-  std::string line;
-  while (std::getline(status, line))
-    if (line.compare(0, name.size(), name) == 0) return std::atoll(line.c_str() + name.size());
-  return -1;
-}
-
 long long contextSwitches(pid_t pid) {
   return statusField(pid, "voluntary_ctxt_switches:") +
          statusField(pid, "nonvoluntary_ctxt_switches:");
-}
-
-template <typename T>
-T median(std::vector<T> v) {
-  if (v.empty()) return T{};
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
 }
 
 template <typename T>

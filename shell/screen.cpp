@@ -121,7 +121,35 @@ void MenuScreen::paintFrame(int frame) {
   console_.writeLine(frameLine(g.width, kBottomLeft, kHorizontal, kBottomRight));
 }
 
+MenuScreen::BaseKey MenuScreen::baseKey() const {
+  BaseKey key{};
+  key.entryAttr = console_.textAttr();
+  key.backColor = profile_.backColor;
+  for (int frame = 0; frame < kFrameCount; ++frame) {
+    key.barShown[frame] = profile_.barShown[frame];
+    key.barColor[frame] = profile_.barColor[frame];
+  }
+  key.pfkeyColor = profile_.pfkeyColor;
+  return key;
+}
+
 void MenuScreen::paintMenu() {
+  // An interrupt key waiting is acted on at the first write of a repaint, so that repaint is
+  // drawn write by write.
+  const BaseKey key = baseKey();
+  if (baseKept_ && key == keptKey_ && !console_.interruptPending()) {
+    console_.screen().restore(base_);
+  } else {
+    paintBase();
+    base_.restore(console_.screen());
+    keptKey_ = key;
+    baseKept_ = true;
+  }
+  claimBase();
+  paintNames();
+}
+
+void MenuScreen::paintBase() {
   console_.setWindow(1, 1, 80, 25);
   console_.clearWindow();
   console_.setWindow(5, 1, 80, 25);
@@ -132,17 +160,23 @@ void MenuScreen::paintMenu() {
 
   console_.setForeground(lowByte(profile_.pfkeyColor));
   console_.setWindow(1, 1, 80, 25);
+  for (const EntrySlot& slot : kSlots) {
+    console_.moveCursor(slot.labelColumn, slot.row);
+    console_.writeText(slot.label);
+  }
+}
+
+void MenuScreen::claimBase() {
   owners_.setTextAttr(0);
   owners_.clearWindow();
-  for (const EntrySlot& slot : kSlots)
-    writeOwned(slot.labelColumn, slot.row, slot.label, slot.scanCode);
+  for (const EntrySlot& slot : kSlots) claim(slot.labelColumn, slot.row, slot.label, slot.scanCode);
+}
 
+void MenuScreen::paintNames() {
   console_.setForeground(lowByte(profile_.namesColor));
   for (const EntrySlot& slot : kSlots) {
     // The name's whole field belongs to its key, so an empty slot can be clicked too.
-    owners_.moveCursor(slot.nameColumn, slot.row);
-    owners_.setTextAttr(slot.scanCode);
-    owners_.writeText(kBlankName);
+    claim(slot.nameColumn, slot.row, kBlankName, slot.scanCode);
     writeOwned(slot.nameColumn, slot.row, profile_.entry(profile_.pageBase + slot.key).name,
                slot.scanCode);
   }
@@ -168,6 +202,11 @@ void MenuScreen::writeOwned(std::uint8_t column, std::uint8_t row, std::string_v
                             std::uint8_t owner) {
   console_.moveCursor(column, row);
   console_.writeText(s);
+  claim(column, row, s, owner);
+}
+
+void MenuScreen::claim(std::uint8_t column, std::uint8_t row, std::string_view s,
+                       std::uint8_t owner) {
   owners_.moveCursor(column, row);
   owners_.setTextAttr(owner);
   owners_.writeText(s);

@@ -33,8 +33,28 @@ class MenuScreen {
 
  private:
   void paintFrame(int frame);
-  // moveCursor and writeText on the console, and the same on owners_ in the owner's name.
+  // moveCursor and writeText on the console, and claim the cells written for the owner.
   void writeOwned(std::uint8_t column, std::uint8_t row, std::string_view s, std::uint8_t owner);
+  // The same moveCursor and writeText on owners_ alone, with the owner as attribute.
+  void claim(std::uint8_t column, std::uint8_t row, std::string_view s, std::uint8_t owner);
+  // owners_ as the base leaves it: the labels' cells their keys', every other cell nobody's.
+  void claimBase();
+  // Clears the screen and draws the frames and the labels.
+  void paintBase();
+  // The names, clock, date, title and key help over the base.
+  void paintNames();
+
+  // What the screen looks like before the names are written depends only on these; a repaint
+  // with the same ones restores the picture kept from the last repaint instead of drawing it.
+  struct BaseKey {
+    std::uint8_t entryAttr;
+    std::int16_t backColor;
+    std::uint8_t barShown[kFrameCount];
+    std::int16_t barColor[kFrameCount];
+    std::int16_t pfkeyColor;
+    friend bool operator==(const BaseKey&, const BaseKey&) = default;
+  };
+  BaseKey baseKey() const;
 
   Console& console_;
   const MenuProfile& profile_;
@@ -44,4 +64,7 @@ class MenuScreen {
   // A shadow of the screen written as the console is, each cell's attribute the key of the
   // text that covers it (0 for none).
   Screen owners_{0};
+  bool baseKept_ = false;
+  BaseKey keptKey_{};
+  Screen base_;
 };

@@ -22,6 +22,8 @@ class Console {
   void writeText(std::string_view s);
   void writeLine(std::string_view s = {});
 
+  // True when the interrupt key has been noted and not yet acted on.
+  bool interruptPending() { return host_.interruptPending(); }
   // True when a key waits; takes nothing. Shows pending output first.
   bool keyWaiting();
   // Waits for a key and takes it: an extended key gives 0, then its scan code.
