@@ -167,16 +167,23 @@ void MenuScreen::paintBase() {
 }
 
 void MenuScreen::claimBase() {
-  owners_.setTextAttr(0);
-  owners_.clearWindow();
-  for (const EntrySlot& slot : kSlots) claim(slot.labelColumn, slot.row, slot.label, slot.scanCode);
+  if (!ownersBaseKept_) {
+    owners_.setTextAttr(0);
+    owners_.clearWindow();
+    for (const EntrySlot& slot : kSlots) {
+      claim(slot.labelColumn, slot.row, slot.label, slot.scanCode);
+      // The name's whole field belongs to its key, so an empty slot can be clicked too.
+      claim(slot.nameColumn, slot.row, kBlankName, slot.scanCode);
+    }
+    ownersBase_.restore(owners_);
+    ownersBaseKept_ = true;
+  }
+  owners_.restore(ownersBase_);
 }
 
 void MenuScreen::paintNames() {
   console_.setForeground(lowByte(profile_.namesColor));
   for (const EntrySlot& slot : kSlots) {
-    // The name's whole field belongs to its key, so an empty slot can be clicked too.
-    claim(slot.nameColumn, slot.row, kBlankName, slot.scanCode);
     writeOwned(slot.nameColumn, slot.row, profile_.entry(profile_.pageBase + slot.key).name,
                slot.scanCode);
   }

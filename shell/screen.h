@@ -37,7 +37,8 @@ class MenuScreen {
   void writeOwned(std::uint8_t column, std::uint8_t row, std::string_view s, std::uint8_t owner);
   // The same moveCursor and writeText on owners_ alone, with the owner as attribute.
   void claim(std::uint8_t column, std::uint8_t row, std::string_view s, std::uint8_t owner);
-  // owners_ as the base leaves it: the labels' cells their keys', every other cell nobody's.
+  // owners_ as the base leaves it: the cells of the labels and of the names' fields their
+  // keys', every other cell nobody's. The same on every repaint, so it is kept once made.
   void claimBase();
   // Clears the screen and draws the frames and the labels.
   void paintBase();
@@ -64,6 +65,8 @@ class MenuScreen {
   // A shadow of the screen written as the console is, each cell's attribute the key of the
   // text that covers it (0 for none).
   Screen owners_{0};
+  Screen ownersBase_{0};
+  bool ownersBaseKept_ = false;
   bool baseKept_ = false;
   BaseKey keptKey_{};
   Screen base_;
