@@ -122,6 +122,7 @@ const char* TerminalHost::start(int inFd, int outFd, TerminalOptions options) {
   push(Undo::kModes);
 
   renderer_.emplace(*caps_, glyphs_, sink_);
+  renderer_->setLineFeedReturns((modes_.found().c_oflag & (OPOST | ONLCR)) == (OPOST | ONLCR));
   updateSize();
   push(Undo::kDisplay);
   return nullptr;

@@ -23,8 +23,9 @@ e2e_wait_for "$prompt" || e2e_fail "no prompt without parameters"
 e2e_wait_cursor "1 13"
 check_rows "no parameters" "1=$banner" "12=$prompt"
 e2e_expect "cursor, no parameters" "1 13" "$(e2e_cursor)"
+# Its screen is plain: in the terminal's own colours.
 for cell in "1 1" "1 70" "12 10" "25 80"; do
-  e2e_expect_style $cell "fg=7 bg=0 bold=0 blink=0"
+  e2e_expect_style $cell "fg=d bg=d bold=0 blink=0"
 done
 e2e_keys x
 e2e_expect "status after a key" 0 "$(e2e_wait_exit)"

@@ -148,14 +148,15 @@ TEST_F(TerminalHostTest, TakesRawModeAndGivesTheTerminalBackExactly) {
   screen.writeText("hello");
   host.show(screen);
   std::string first = output();
-  EXPECT_EQ(first.substr(0, 16), "\x1b[?25l\x1b[m\x1b[H\x1b[2J") << "the first frame redraws all";
+  EXPECT_NE(first.find("\x1b[?1036s\x1b[?1036h\x1b[m\x1b[H\x1b[2J"), std::string::npos)
+      << "the first frame takes the terminal over and redraws all";
   EXPECT_NE(first.find("hello"), std::string::npos);
   host.show(screen);
   EXPECT_EQ(output(), "") << "nothing changed";
 
   host.restoreTerminal();
   EXPECT_TRUE(restored());
-  EXPECT_EQ(output(), "\x1b[m\x1b[?25h");
+  EXPECT_EQ(output(), "\x1b[m\x1b[?25h\x1b[?1036r");
   EXPECT_EQ(handlerOf(SIGINT), before);
   host.restoreTerminal();
   EXPECT_EQ(output(), "") << "a second restore does nothing";
@@ -258,7 +259,7 @@ TEST_F(TerminalHostTest, SuspendHandsOverAndResumeTakesBack) {
 
   host.suspend(screen);
   EXPECT_TRUE(restored());
-  EXPECT_EQ(output(), "\x1b[m\x1b[?25h");
+  EXPECT_EQ(output(), "\x1b[m\x1b[?25h\x1b[?1036r");
   EXPECT_EQ(handlerOf(SIGINT), SIG_IGN) << "the child's Ctrl-C is not the shell's";
   EXPECT_EQ(handlerOf(SIGQUIT), SIG_IGN);
   EXPECT_EQ(handlerOf(SIGTSTP), SIG_DFL);
@@ -295,7 +296,9 @@ TEST_F(TerminalHostTest, EveryWayOutRestoresTheTerminal) {
         << c.name;
     EXPECT_TRUE(restored()) << c.name;
     std::string out = output();
-    EXPECT_EQ(out.substr(out.size() - 9), "\x1b[m\x1b[?25h") << c.name;
+    // Plain attributes and the cursor shown; the Meta-key mode put back where a frame set it.
+    const std::string_view end = c.signal == 0 ? "\x1b[m\x1b[?25h\x1b[?1036r" : "\x1b[m\x1b[?25h";
+    EXPECT_TRUE(out.ends_with(end)) << c.name;
     if (c.signal == 0) {
       EXPECT_NE(out.find("bye"), std::string::npos) << "the screen is shown before the end";
     }
