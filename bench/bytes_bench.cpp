@@ -1,8 +1,9 @@
 // bytes_bench: how many bytes the built menu shell sends the terminal for each kind of screen
 // change, the cost that matters on a serial console or a slow link. It runs the shell on a
 // pseudo-terminal (TERM=xterm-256color, 80 x 25) with a profile of two pages and prints the
-// median bytes of the first frame, a clock tick, a page turn, the clear before a launch, the
-// repaint after it and the clear that ALT-X leaves, each beside its goal. Nothing is asserted.
+// median bytes of the first frame, a clock tick, a page turn, three page turns typed at once, the
+// clear before a launch, the repaint after it and the clear that ALT-X leaves (with the resets
+// at the end of the program), each beside its goal. Nothing is asserted.
 //
 // Use: bytes_bench [path of menu_shell]
 // Without a path it runs ../menu_shell relative to the folder holding this executable. A run
@@ -99,7 +100,7 @@ bool writeProfile(const std::string& path) {
 }
 
 struct Figures {
-  std::vector<std::size_t> first, tick, turn, launchClear, repaint, altX;
+  std::vector<std::size_t> first, tick, turn, quickTurns, launchClear, repaint, altX;
 };
 
 void measureOnce(const std::string& shell, const std::string& profile, Figures& f) {
@@ -111,6 +112,13 @@ void measureOnce(const std::string& shell, const std::string& profile, Figures& 
     // A tick may fall into the turn's burst; the median leaves such a turn out.
     run.send(i % 2 == 0 ? "\x1b[6~" : "\x1b[5~");
     f.turn.push_back(run.burst(1000, 60));
+  }
+  // Three turns typed at once: the pages in between need not be drawn.
+  for (int i = 0; i < 2; ++i) {
+    run.send("\x1b[6~\x1b[5~\x1b[6~");
+    f.quickTurns.push_back(run.burst(1000, 60));
+    run.send("\x1b[5~");
+    run.burst(1000, 60);
   }
   run.send("\x1bOP");
   f.launchClear.push_back(run.burst(1000, 100));
@@ -157,6 +165,7 @@ int main(int argc, char** argv) {
   print("first frame", f.first, 2000);
   print("clock tick", f.tick, 16);
   print("page turn", f.turn, 220);
+  print("three quick page turns", f.quickTurns, 0);
   print("clear before a launch", f.launchClear, 48);
   print("repaint after a launch", f.repaint, 0);
   print("ALT-X clear", f.altX, 48);

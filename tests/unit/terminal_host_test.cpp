@@ -250,6 +250,39 @@ TEST_F(TerminalHostTest, ResizeAndCtrlLRedrawEverything) {
   host.restoreTerminal();
 }
 
+TEST_F(TerminalHostTest, AFrameWaitsWhileKeysThatReplaceItAreWaiting) {
+  TerminalHost host;
+  ASSERT_EQ(host.start(slave_, slave_), nullptr);
+  host.show(screen);
+  output();
+
+  screen.writeText("page 2");
+  type("\x1b[6~");
+  host.show(screen);
+  EXPECT_EQ(output(), "") << "a key is waiting: its frame will replace this one";
+  EXPECT_EQ(host.takeKey(), 0);
+  EXPECT_EQ(host.takeKey(), 81);
+  host.show(screen);
+  EXPECT_NE(output().find("page 2"), std::string::npos) << "no key waits any more";
+
+  // Keys that keep coming hold a frame back for a short while only.
+  screen.writeText(" page 3");
+  type("x");
+  host.show(screen);
+  EXPECT_EQ(output(), "");
+  usleep(150 * 1000);
+  host.show(screen);
+  EXPECT_NE(output().find("page 3"), std::string::npos) << "held back too long";
+
+  // The last frame before the end goes out whatever is waiting.
+  screen.writeText(" last");
+  type("y");
+  host.suspend(screen);
+  EXPECT_NE(output().find("last"), std::string::npos);
+  host.resume();
+  host.restoreTerminal();
+}
+
 TEST_F(TerminalHostTest, SuspendHandsOverAndResumeTakesBack) {
   TerminalHost host;
   ASSERT_EQ(host.start(slave_, slave_), nullptr);
