@@ -65,11 +65,22 @@ void Renderer::prepareStrings() {
   drawState_.append(caps_.get(Cap::kRmir));
   if (caps_.get(Cap::kSgr0).find(caps_.get(Cap::kRmacs)) == std::string_view::npos)
     drawState_.append(caps_.get(Cap::kRmacs));
-  drawState_.append(caps_.get(Cap::kSmam));
+  // The entry's strings may only shift back to G0 (SI): G0 itself is made ASCII again on a
+  // terminal with DEC margins, as a program may have made it the line-drawing set.
+  constexpr std::string_view kAsciiG0 = "\x1b(B";
+  if (caps_.has(Cap::kCsr) && caps_.get(Cap::kSgr0).find(kAsciiG0) == std::string_view::npos &&
+      caps_.get(Cap::kRmacs).find(kAsciiG0) == std::string_view::npos)
+    drawState_.append(kAsciiG0);
+  // Auto-wrap on: the entry's own string, or the DEC mode on a terminal with DEC margins whose
+  // entry does not list it (tmux's).
+  if (caps_.has(Cap::kSmam))
+    drawState_.append(caps_.get(Cap::kSmam));
+  else if (caps_.has(Cap::kCsr))
+    drawState_.append("\x1b[?7h");
   drawState_.append(normalScreen(caps_.get(Cap::kRmcup)));
   // What a program may have switched on and the menu has no use for.
   drawState_.append(caps_.get(Cap::kRmkx));
-  if (caps_.has(Cap::kXm)) drawState_.append(caps_.expand(Cap::kXm, 0));
+  drawState_.append(mouseOff());
   drawState_.append(caps_.get(Cap::kBd));
 
   // While the frames own the terminal the take-over has put all that right, and the Meta-key
@@ -81,10 +92,17 @@ void Renderer::prepareStrings() {
   restoreUnset_ = restore_;
   restore_.append(kMetaRestore);
   restoreUnset_.append(caps_.get(Cap::kRmkx));
-  if (caps_.has(Cap::kXm)) restoreUnset_.append(caps_.expand(Cap::kXm, 0));
+  restoreUnset_.append(mouseOff());
   restoreUnset_.append(caps_.get(Cap::kBd));
   if (caps_.get(Cap::kRmcup).find("\x1b[?1049l") != std::string_view::npos)
     restoreUnset_.append("\x1b[?1047l");
+}
+
+// Every mouse tracking mode off, on a terminal whose entry knows the mouse; its own XM string
+// would end only the modes it turns on itself.
+std::string_view Renderer::mouseOff() const {
+  if (!caps_.has(Cap::kKmous) && !caps_.has(Cap::kXm)) return {};
+  return "\x1b[?1000;1002;1003;1006l";
 }
 
 void Renderer::setLineFeedReturns(bool returns) {

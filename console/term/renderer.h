@@ -88,6 +88,7 @@ class Renderer {
   };
 
   void prepareStrings();
+  std::string_view mouseOff() const;
   Sgr lookFor(std::uint8_t attr, bool plain) const;
   bool shows(const Shown& front, std::uint8_t ch, const Sgr& look) const;
   void startFullFrame(const Screen& screen, bool plain, bool takeOver);

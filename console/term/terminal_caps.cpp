@@ -51,6 +51,7 @@ constexpr CapInfo kCaps[kCapCount] = {
     {"rmacs", nullptr},
     {"rmkx", nullptr},
     {"rmcup", nullptr},
+    {"kmous", nullptr},
     {"XM", nullptr},
     {"BD", nullptr},
 };

@@ -53,10 +53,11 @@ enum class Cap {
   kRmacs,
   kRmkx,
   kRmcup,
-  kXm,  // mouse reporting on or off (xterm's extension)
-  kBd   // bracketed paste off (xterm's extension)
+  kKmous,  // the mouse's key: the terminal can report the mouse
+  kXm,     // mouse reporting on or off (xterm's extension)
+  kBd      // bracketed paste off (xterm's extension)
 };
-inline constexpr int kCapCount = 32;
+inline constexpr int kCapCount = 33;
 
 // Loads a terminfo entry into the terminfo library for the life of this object, so that the
 // capability table and the key table can both read it; unloads it afterwards.

@@ -519,10 +519,13 @@ TEST(RendererResets, TakeOverAndEndStringsFollowTheCapabilities) {
         {Cap::kRmcup, "\x1b[?1049l\x1b[23;0;0t"},
         {Cap::kRmkx, "\x1b[?1l\x1b>"},
         {Cap::kXm, "\x1b[?1006;1000%?%p1%{1}%=%th%el%;"},
+        {Cap::kKmous, "\x1b[<"},
         {Cap::kBd, "\x1b[?2004l"}},
-       "\x1b[1;25r\x1b[?6l\x1b[4l\x1b[?7h\x1b[?1049l\x1b[?1l\x1b>\x1b[?1006;1000l\x1b[?2004l",
+       "\x1b[1;25r\x1b[?6l\x1b[4l\x1b[?7h\x1b[?1049l\x1b[?1l\x1b>"
+       "\x1b[?1000;1002;1003;1006l\x1b[?2004l",
        "\x1b(B\x1b[m\x1b[?12l\x1b[?25h\x1b[?1036r",
-       "\x1b(B\x1b[m\x1b[?12l\x1b[?25h\x1b[?1l\x1b>\x1b[?1006;1000l\x1b[?2004l\x1b[?1047l"},
+       "\x1b(B\x1b[m\x1b[?12l\x1b[?25h\x1b[?1l\x1b>\x1b[?1000;1002;1003;1006l"
+       "\x1b[?2004l\x1b[?1047l"},
       {"vt100: no insert mode, charset by SI",
        {{Cap::kSgr0, "\x1b[m\x0f"},
         {Cap::kRmacs, "\x0f"},
