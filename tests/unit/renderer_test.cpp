@@ -17,10 +17,10 @@
 
 namespace {
 
-// The ANSI defaults' take-over: scroll region, origin mode, insert mode, auto-wrap; then the
-// Meta-key mode saved and set.
+// The ANSI defaults' take-over: scroll region, origin mode, insert mode, ASCII in G0,
+// auto-wrap; then the Meta-key mode saved and set.
 const std::string kAnsiTakeOver =
-    "\x1b[1;25r\x1b[?6l\x1b[4l\x1b[?7h" + std::string(Renderer::kMetaSet);
+    "\x1b[1;25r\x1b[?6l\x1b[4l\x1b(B\x1b[?7h" + std::string(Renderer::kMetaSet);
 
 struct StringSink : OutputSink {
   std::string out;
@@ -460,7 +460,7 @@ TEST_F(RendererTest, FullRedrawOnRequestAndAfterRelease) {
   frame();
   renderer.requestFullRedraw();
   // The terminal is put right again, but the Meta-key mode is saved only once per take-over.
-  EXPECT_EQ(frame(), "\x1b[1;25r\x1b[?6l\x1b[4l\x1b[?7h\x1b[m\x1b[H\x1b[2J");
+  EXPECT_EQ(frame(), "\x1b[1;25r\x1b[?6l\x1b[4l\x1b(B\x1b[?7h\x1b[m\x1b[H\x1b[2J");
 
   sink.out.clear();
   renderer.release();
@@ -471,7 +471,7 @@ TEST_F(RendererTest, FullRedrawOnRequestAndAfterRelease) {
   renderer.setTerminalSize(80, 25);
   EXPECT_EQ(frame(), "") << "the same size again is no resize";
   renderer.setTerminalSize(80, 24);
-  EXPECT_EQ(frame(), "\x1b[1;24r\x1b[?6l\x1b[4l\x1b[?7h\x1b[m\x1b[H\x1b[2J");
+  EXPECT_EQ(frame(), "\x1b[1;24r\x1b[?6l\x1b[4l\x1b(B\x1b[?7h\x1b[m\x1b[H\x1b[2J");
 }
 
 TEST_F(RendererTest, ACursorOnAHiddenRowEndsOnAFreshLineBelowTheLastShown) {
@@ -509,7 +509,7 @@ TEST(RendererResets, TakeOverAndEndStringsFollowTheCapabilities) {
   const ResetCase cases[] = {
       {"ANSI defaults",
        {},
-       "\x1b[1;25r\x1b[?6l\x1b[4l\x1b[?7h",
+       "\x1b[1;25r\x1b[?6l\x1b[4l\x1b(B\x1b[?7h",
        "\x1b[m\x1b[?25h\x1b[?1036r",
        "\x1b[m\x1b[?25h"},
       {"xterm",
@@ -533,7 +533,7 @@ TEST(RendererResets, TakeOverAndEndStringsFollowTheCapabilities) {
         {Cap::kCnorm, ""},
         {Cap::kCivis, ""},
         {Cap::kRmkx, "\x1b[?1l\x1b>"}},
-       "\x1b[1;25r\x1b[?6l\x1b[?7h\x1b[?1l\x1b>",
+       "\x1b[1;25r\x1b[?6l\x1b(B\x1b[?7h\x1b[?1l\x1b>",
        "\x1b[m\x0f\x1b[?1036r",
        "\x1b[m\x0f\x1b[?1l\x1b>"},
       {"rxvt: screen switch after a region reset, no auto-wrap string",
