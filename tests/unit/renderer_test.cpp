@@ -693,6 +693,28 @@ TEST(RendererKinds, MenuFramesShowTheModelInFewBytes) {
   }
 }
 
+TEST(RendererKinds, NoCursorHidingWhereTheEntryHasNone) {
+  TerminalCaps caps = TerminalCaps::ansi(0);
+  caps.set(Cap::kCivis, "").set(Cap::kCnorm, "").set(Cap::kSetaf, "").set(Cap::kSetab, "");
+  GlyphTable glyphs = GlyphTable::utf8();
+  StringSink sink;
+  Renderer renderer(caps, glyphs, sink);
+  Screen screen;
+  paintMenuLike(screen, 0);
+  renderer.render(screen);
+  renderer.release();
+  EXPECT_EQ(sink.out.find("\x1b[?25"), std::string::npos);
+  // Every attribute change is a reset, bold or blink.
+  for (std::size_t at = sink.out.find("\x1b["); at != std::string::npos;
+       at = sink.out.find("\x1b[", at + 1)) {
+    const std::size_t end = sink.out.find_first_not_of("0123456789;", at + 2);
+    if (end != std::string::npos && sink.out[end] == 'm') {
+      const std::string params = sink.out.substr(at + 2, end - at - 2);
+      EXPECT_TRUE(params.empty() || params == "1" || params == "5") << params;
+    }
+  }
+}
+
 // Random changes to the model, frame after frame, on terminals of several sizes and kinds: the
 // emulated terminal must show the model in the part that fits, blanks elsewhere, and the cursor
 // at the model's cursor, without a write outside the terminal or a reliance on wrapping.
