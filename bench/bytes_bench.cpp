@@ -29,13 +29,7 @@ namespace {
 // One shell on a pseudo-terminal; counts what it writes.
 class Run {
  public:
-  ~Run() {
-    if (pid_ > 0) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-    }
-    if (fd_ >= 0) close(fd_);
-  }
+  ~Run() { stopShellOnPty(pid_, fd_); }
   bool start(const std::string& shell, const std::string& profile) {
     pid_ = startShellOnPty(shell, profile, fd_);
     return pid_ > 0;

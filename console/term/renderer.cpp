@@ -8,8 +8,6 @@
 
 namespace {
 
-constexpr char kEsc = '\x1b';
-
 bool isBlank(std::uint8_t ch) {
   return ch == 0 || ch == ' ';
 }
@@ -353,21 +351,10 @@ void Renderer::setBlankLook(const Sgr& want) {
 }
 
 void Renderer::appendCsi(int n, char final, bool omitOne) {
-  char s[16];
-  int i = 0;
-  s[i++] = kEsc;
-  s[i++] = '[';
-  if (!(omitOne && n == 1)) {
-    char d[12];
-    int k = 0;
-    do {
-      d[k++] = static_cast<char>('0' + n % 10);
-      n /= 10;
-    } while (n > 0);
-    while (k > 0) s[i++] = d[--k];
-  }
-  s[i++] = final;
-  append(std::string_view(s, static_cast<std::size_t>(i)));
+  Text<16> s("\x1b[");
+  if (!(omitOne && n == 1)) appendDecimal(s, n);
+  s.append(final);
+  append(s.view());
 }
 
 void Renderer::appendCup(int row, int column) {
@@ -375,22 +362,12 @@ void Renderer::appendCup(int row, int column) {
     append(caps_.cursorTo(row, column));
     return;
   }
-  char s[16];
-  int i = 0;
-  s[i++] = kEsc;
-  s[i++] = '[';
-  for (int n : {row + 1, column + 1}) {
-    char d[12];
-    int k = 0;
-    do {
-      d[k++] = static_cast<char>('0' + n % 10);
-      n /= 10;
-    } while (n > 0);
-    while (k > 0) s[i++] = d[--k];
-    s[i++] = ';';
-  }
-  s[i - 1] = 'H';
-  append(std::string_view(s, static_cast<std::size_t>(i)));
+  Text<16> s("\x1b[");
+  appendDecimal(s, row + 1);
+  s.append(';');
+  appendDecimal(s, column + 1);
+  s.append('H');
+  append(s.view());
 }
 
 void Renderer::moveTo(int row, int column) {
