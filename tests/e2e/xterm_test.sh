@@ -61,11 +61,21 @@ start_xterm() {  # TERM LOCALE
     sleep 0.1
   done
   [ -n "$wid" ] && xdotool windowfocus --sync "$wid" 2>/dev/null
-  sleep 1.5
+}
+
+# Waits (up to 5 s) until the middle pixel is the colour given; prints the last one seen.
+wait_pixel() {  # WINDOW RRGGBB
+  local seen=""
+  for _ in $(seq 1 50); do
+    seen=$(middle_pixel "$1")
+    [ "$seen" == "$2" ] && break
+    sleep 0.1
+  done
+  echo "$seen"
 }
 
 wait_status() {
-  for _ in $(seq 1 60); do [ -f "$work/status" ] && break; sleep 0.05; done
+  for _ in $(seq 1 100); do [ -f "$work/status" ] && break; sleep 0.05; done
   cat "$work/status" 2>/dev/null || echo "still running"
 }
 
@@ -74,16 +84,16 @@ for term in xterm xterm-256color; do
     what="TERM=$term LANG=$locale"
     start_xterm "$term" "$locale"
     [ -n "$wid" ] || { e2e_fail "no xterm window with $what"; continue; }
-    e2e_expect "menu in explicit colours, $what" 0000ee "$(middle_pixel "$wid")"
+    e2e_expect "menu in explicit colours, $what" 0000ee "$(wait_pixel "$wid" 0000ee)"
     # A started program's plain screen is in xterm's own white.
     xdotool key F1
-    sleep 0.8
-    e2e_expect "program's screen in xterm's colours, $what" ffffff "$(middle_pixel "$wid")"
+    e2e_expect "program's screen in xterm's colours, $what" ffffff "$(wait_pixel "$wid" ffffff)"
     xdotool key Return
-    sleep 0.8
+    e2e_expect "menu back, $what" 0000ee "$(wait_pixel "$wid" 0000ee)"
+    sleep 0.2
     xdotool key alt+x
     e2e_expect "ALT-X status, $what" 0 "$(wait_status)"
-    e2e_expect "ALT-X screen in xterm's colours, $what" ffffff "$(middle_pixel "$wid")"
+    e2e_expect "ALT-X screen in xterm's colours, $what" ffffff "$(wait_pixel "$wid" ffffff)"
     kill "$xterm_pid" 2>/dev/null
     wait "$xterm_pid" 2>/dev/null
     xterm_pid=""
