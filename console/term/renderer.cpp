@@ -523,6 +523,7 @@ void Renderer::hideCursor() {
 }
 
 void Renderer::append(std::string_view s) {
+  if (s.empty()) return;  // an absent capability: its view may have no data at all
   if (s.size() > kBufferSize - used_) {
     flush();
     if (s.size() > kBufferSize) {
