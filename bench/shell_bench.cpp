@@ -149,6 +149,9 @@ class TerminalPicture {
       case 'X':
         erase(row_, column_, column_ + param(0, 1));
         break;
+      case 'b':  // repeat the last glyph
+        for (int n = param(0, 1); n > 0; --n) put(last_);
+        break;
       case 'm':
         sgr();
         break;
@@ -233,6 +236,7 @@ class TerminalPicture {
   }
 
   void put(char32_t ch) {
+    last_ = ch;
     if (pendingWrap_) {
       column_ = 0;
       row_ = std::min(row_ + 1, kRows - 1);
@@ -256,6 +260,7 @@ class TerminalPicture {
   bool private_ = false;
   char32_t utf8_ = 0;
   int utf8Left_ = 0;
+  char32_t last_ = U' ';
 };
 
 int changedCells(const TerminalPicture& before, const TerminalPicture& after) {
@@ -474,6 +479,14 @@ bool showsPage(const TerminalPicture& picture, int page) {
 }
 
 constexpr std::string_view kKeyHelp = "PGDN : Next Menu";
+
+// The key help is on the screen (the frame is whole): looked for in the picture, since the
+// frame's bytes need not hold it as one piece of text.
+bool showsKeyHelp(const TerminalPicture& picture) {
+  for (int row = 0; row < kRows; ++row)
+    if (picture.text(row, 0, kColumns).find(kKeyHelp) != std::string::npos) return true;
+  return false;
+}
 constexpr std::string_view kPageDown = "\x1b[6~";
 
 struct StartFigures {
@@ -490,12 +503,12 @@ StartFigures measureStarts(const std::string& shell, const std::string& profile,
       ++f.failures;
       continue;
     }
-    if (!run.readUntilText(kKeyHelp, 0, 3000)) {
+    if (!run.readUntil([&] { return showsKeyHelp(run.picture()); }, 3000)) {
       ++f.failures;
       run.finish();
       continue;
     }
-    std::size_t helpChunk = run.chunkHolding(run.output().find(kKeyHelp));
+    std::size_t helpChunk = run.chunks().size() - 1;
     run.settle(30);
     // The frame goes out as one burst; the clock's next change comes much later.
     Nanos end = run.burstEnd(helpChunk, 5);
@@ -613,7 +626,8 @@ int main(int argc, char** argv) {
   int benchStatus = -1;
   {
     ShellRun run;
-    if (run.start(shell, benchProfile) && run.readUntilText(kKeyHelp, 0, 3000)) {
+    if (run.start(shell, benchProfile) &&
+        run.readUntil([&] { return showsKeyHelp(run.picture()); }, 3000)) {
       run.settle(50);
       idle = measureIdle(run, 10);
       turns = measurePageTurns(run, 100);

@@ -113,7 +113,9 @@ unsigned char altScanCode(unsigned char c) {
   return 0;
 }
 
-KeyDecoder::KeyDecoder(int delayMs) : delayMs_(delayMs < 0 ? 0 : delayMs) {
+KeyDecoder::KeyDecoder(int delayMs, int sequenceDelayMs)
+    : delayMs_(delayMs < 0 ? 0 : delayMs),
+      sequenceDelayMs_(sequenceDelayMs < delayMs_ ? delayMs_ : sequenceDelayMs) {
   const std::span<const KeySequence> builtin = builtinKeySequences();
   for (std::size_t i = 0; i < kBuiltinKeyCount; ++i) builtinCodes_[i] = builtin[i].scanCode;
 }
@@ -253,9 +255,17 @@ std::size_t KeyDecoder::decodeOne(bool timedOut) {
   return 1;
 }
 
+// A lone ESC, or ESC and one more byte that starts no sequence, is settled quickly; a sequence
+// that has begun gets the longer wait.
+int KeyDecoder::currentDelayMs() const {
+  const bool begun = skipping_ || (pendingLen_ >= 2 && pending_[0] == kEsc &&
+                                   (pending_[1] == '[' || pending_[1] == 'O'));
+  return begun ? sequenceDelayMs_ : delayMs_;
+}
+
 void KeyDecoder::resolveIfDue(long nowMs) {
   if (pendingLen_ == 0 && !skipping_) return;
-  if (nowMs - lastByteMs_ < delayMs_) return;
+  if (nowMs - lastByteMs_ < currentDelayMs()) return;
   decode(true);
   skipping_ = false;
 }
@@ -288,9 +298,10 @@ bool KeyDecoder::hasKey(long nowMs) {
 
 int KeyDecoder::millisUntilResolve(long nowMs) const {
   if (pendingLen_ == 0 && !skipping_) return -1;
-  const long left = lastByteMs_ + delayMs_ - nowMs;
+  const int delay = currentDelayMs();
+  const long left = lastByteMs_ + delay - nowMs;
   if (left <= 0) return 0;
-  return left > delayMs_ ? delayMs_ : static_cast<int>(left);
+  return left > delay ? delay : static_cast<int>(left);
 }
 
 void KeyDecoder::clear() {

@@ -28,12 +28,15 @@ unsigned char altScanCode(unsigned char c);
 class KeyDecoder {
  public:
   static constexpr int kDefaultDelayMs = 40;
+  // Once ESC [ or ESC O has come, the rest of a sequence may be held up by a slow link.
+  static constexpr int kSequenceDelayMs = 400;
   static constexpr std::size_t kMaxSequence = 16;
   static constexpr std::size_t kTableCapacity = 512;
 
-  // Knows the built-in sequences of the common terminals. delayMs is how long a started
-  // sequence waits for its next byte before it is resolved.
-  explicit KeyDecoder(int delayMs = kDefaultDelayMs);
+  // Knows the built-in sequences of the common terminals. delayMs is how long an ESC waits for
+  // its next byte before it is resolved (the ESC key, or Alt with the next key);
+  // sequenceDelayMs how long a sequence that has clearly begun (ESC [, ESC O) waits.
+  explicit KeyDecoder(int delayMs = kDefaultDelayMs, int sequenceDelayMs = kSequenceDelayMs);
 
   // Adds (or re-maps) a sequence for an extended key. It must start with ESC and be 2 to
   // kMaxSequence bytes long. False when refused or when the table is full.
@@ -56,6 +59,7 @@ class KeyDecoder {
   void clear();
 
   int delayMs() const { return delayMs_; }
+  int sequenceDelayMs() const { return sequenceDelayMs_; }
 
  private:
   static constexpr std::size_t kMaxPending = 32;
@@ -77,10 +81,12 @@ class KeyDecoder {
   void decode(bool timedOut);
   std::size_t decodeOne(bool timedOut);
   void resolveIfDue(long nowMs);
+  int currentDelayMs() const;
   void emit(unsigned char result);
   void emitExtended(unsigned char scanCode);
 
   int delayMs_;
+  int sequenceDelayMs_;
   // The scan code of each built-in sequence, in the built-in table's order; an added sequence
   // that reads like a built-in one re-maps it here.
   unsigned char builtinCodes_[kBuiltinKeyCount] = {};

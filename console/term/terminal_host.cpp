@@ -122,6 +122,7 @@ const char* TerminalHost::start(int inFd, int outFd, TerminalOptions options) {
   push(Undo::kModes);
 
   renderer_.emplace(*caps_, glyphs_, sink_);
+  renderer_->setLineFeedReturns((modes_.found().c_oflag & (OPOST | ONLCR)) == (OPOST | ONLCR));
   updateSize();
   push(Undo::kDisplay);
   return nullptr;
@@ -287,7 +288,26 @@ void TerminalHost::discardKeys() {
 void TerminalHost::show(const Screen& screen) {
   actOnSignals();
   if (suspended_ || !renderer_) return;
+  if (frameCanWait()) return;
   renderer_->render(screen);
+}
+
+// Keys already waiting will change the screen again, and their frame replaces this one: over a
+// slow link three quick PgDn draw the last page only. A frame waits at most kFrameHoldMs, so
+// the screen (the clock) still moves while keys keep coming.
+bool TerminalHost::frameCanWait() {
+  const long now = nowMs();
+  bool waiting = decoder_.hasKey(now);
+  if (!waiting) {
+    pollfd in{inFd_, POLLIN, 0};
+    waiting = poll(&in, 1, 0) > 0 && (in.revents & POLLIN);
+  }
+  if (!waiting || (heldSinceMs_ >= 0 && now - heldSinceMs_ >= kFrameHoldMs)) {
+    heldSinceMs_ = -1;
+    return false;
+  }
+  if (heldSinceMs_ < 0) heldSinceMs_ = now;
+  return true;
 }
 
 void TerminalHost::ringBell() {
@@ -296,6 +316,7 @@ void TerminalHost::ringBell() {
 
 void TerminalHost::suspend(const Screen& screen) {
   show(screen);
+  if (renderer_ && !suspended_) renderer_->render(screen);  // a frame held back goes out now
   renderer_->release();
   modes_.restore();
   // While the child runs, its Ctrl-C and Ctrl-\ are its own, and Ctrl-Z stops the whole job.
@@ -321,6 +342,7 @@ void TerminalHost::resume() {
 
 void TerminalHost::endProgram(const Screen& screen, int status) {
   show(screen);
+  if (renderer_ && !suspended_) renderer_->render(screen);  // a frame held back goes out now
   restoreTerminal();
   std::exit(status);
 }

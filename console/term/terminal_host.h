@@ -86,6 +86,7 @@ class TerminalHost : public ConsoleHost {
   void updateSize();
   void fillDecoder();
   void endOnHangUp();
+  bool frameCanWait();
 
   TerminalOptions options_;
   int inFd_ = -1;
@@ -93,6 +94,8 @@ class TerminalHost : public ConsoleHost {
   bool suspended_ = false;
   bool foreground_ = false;      // the process group was the terminal's foreground at start-up
   bool expectScanCode_ = false;  // the last key taken was the 0 of an extended key
+  static constexpr long kFrameHoldMs = 100;
+  long heldSinceMs_ = -1;  // when a frame was first held back for waiting keys
 
   Undo undo_[4] = {};
   int undoCount_ = 0;

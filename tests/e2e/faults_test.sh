@@ -260,7 +260,8 @@ e2e_expect "ALT-X status after the resizes" 0 "$(e2e_wait_exit)"
 modes_kept "the resizes"
 
 # TERM unset, unknown or naming terminals with few capabilities: ANSI output still draws the
-# menu (with 8 colours a bright colour is bold), the keys still work, the modes come back.
+# menu (with 8 colours a bright colour is bold; an entry without colours gets bold where it has it), the
+# keys still work, the modes come back.
 rm -f "$work/marker.log"
 for term in UNSET dumb vt100 linux no-such-terminal-anywhere; do
   if [ "$term" == UNSET ]; then export E2E_UNSET_TERM=1; else export E2E_TERM=$term; fi
@@ -268,10 +269,16 @@ for term in UNSET dumb vt100 linux no-such-terminal-anywhere; do
   unset E2E_TERM E2E_UNSET_TERM
   menu_shown || e2e_fail "no menu with TERM=$term"
   check_menu "TERM=$term" 80 25
-  e2e_expect_style 1 5 "fg=4 bg=0 bold=1 blink=0"
-  e2e_expect_style 6 16 "fg=6 bg=0 bold=1 blink=0"
-  e2e_expect_style 10 40 "fg=3 bg=0 bold=1 blink=0"
-  e2e_expect_style 6 20 "fg=1 bg=0 bold=1 blink=0"
+  case $term in
+    dumb) fg1=d fg6=d fg4=d bg=d bold=0 ;;
+    vt100) fg1=d fg6=d fg4=d bg=d bold=1 ;;
+    *) fg1=4 fg6=6 fg4=1 bg=0 bold=1 ;;
+  esac
+  e2e_expect_style 1 5 "fg=$fg1 bg=$bg bold=$bold blink=0"
+  e2e_expect_style 6 16 "fg=$fg6 bg=$bg bold=$bold blink=0"
+  e2e_expect "background at 10 40 with TERM=$term" "bg=$bg" \
+    "$(e2e_screen style 10 40 | grep -o 'bg=[^ ]*')"
+  e2e_expect_style 6 20 "fg=$fg4 bg=$bg bold=$bold blink=0"
   before=$(runs_of_marker)
   e2e_keys F2
   for _ in $(seq 1 60); do

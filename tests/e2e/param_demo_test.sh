@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # param_demo started from the command line: its screen with 0, 2 and 14 parameters (the last
-# scrolls), the key it leaves waiting, Ctrl-C at the prompt, and no terminal at all.
+# scrolls), the key it leaves waiting, Ctrl-C at the prompt, the end on a 24-row terminal, and no
+# terminal at all.
 source "$(dirname "$0")/lib.sh" "$1"
 demo="$E2E_BUILD/param_demo"
 banner="program to illustrate passing parameters from menu program..."
@@ -23,8 +24,9 @@ e2e_wait_for "$prompt" || e2e_fail "no prompt without parameters"
 e2e_wait_cursor "1 13"
 check_rows "no parameters" "1=$banner" "12=$prompt"
 e2e_expect "cursor, no parameters" "1 13" "$(e2e_cursor)"
+# Its screen is plain: in the terminal's own colours.
 for cell in "1 1" "1 70" "12 10" "25 80"; do
-  e2e_expect_style $cell "fg=7 bg=0 bold=0 blink=0"
+  e2e_expect_style $cell "fg=d bg=d bold=0 blink=0"
 done
 e2e_keys x
 e2e_expect "status after a key" 0 "$(e2e_wait_exit)"
@@ -72,6 +74,15 @@ e2e_capture
 e2e_expect_text 14 1 "$prompt"
 e2e_expect "row under the prompt" "^C" "$(e2e_screen text 15 1 80 | sed 's/ *$//')"
 e2e_expect "modes after Ctrl-C" "$(cat "$E2E_WORK/stty.before")" "$(cat "$E2E_WORK/stty.after")"
+
+# A 24-row terminal with the cursor on the hidden row 25 at the end (13 parameters): the
+# caller's next output starts on a fresh line below the prompt, which stays whole.
+e2e_start 80 24 bash -c '"$0" $(seq 1 13); printf "[exit %s]" $?; exec sleep 60' "$demo"
+e2e_wait_for "$prompt" || e2e_fail "no prompt on 24 rows"
+e2e_keys x
+e2e_wait_for "[exit 0]" || e2e_fail "no exit line on 24 rows"
+e2e_expect "prompt whole on 24 rows" "$prompt" "$(e2e_screen text 23 1 80 | sed 's/ *$//')"
+e2e_expect "caller's output on the next line" "[exit 0]" "$(e2e_screen text 24 1 80 | sed 's/ *$//')"
 
 # Not a terminal: a message on standard error, status 1, nothing on standard output.
 out=$("$demo" a </dev/null 2>"$E2E_WORK/stderr")

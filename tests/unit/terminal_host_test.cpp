@@ -148,14 +148,15 @@ TEST_F(TerminalHostTest, TakesRawModeAndGivesTheTerminalBackExactly) {
   screen.writeText("hello");
   host.show(screen);
   std::string first = output();
-  EXPECT_EQ(first.substr(0, 16), "\x1b[?25l\x1b[m\x1b[H\x1b[2J") << "the first frame redraws all";
+  EXPECT_NE(first.find("\x1b[?1036s\x1b[?1036h\x1b[m\x1b[H\x1b[2J"), std::string::npos)
+      << "the first frame takes the terminal over and redraws all";
   EXPECT_NE(first.find("hello"), std::string::npos);
   host.show(screen);
   EXPECT_EQ(output(), "") << "nothing changed";
 
   host.restoreTerminal();
   EXPECT_TRUE(restored());
-  EXPECT_EQ(output(), "\x1b[m\x1b[?25h");
+  EXPECT_EQ(output(), "\x1b[m\x1b[?25h\x1b[?1036r");
   EXPECT_EQ(handlerOf(SIGINT), before);
   host.restoreTerminal();
   EXPECT_EQ(output(), "") << "a second restore does nothing";
@@ -249,6 +250,39 @@ TEST_F(TerminalHostTest, ResizeAndCtrlLRedrawEverything) {
   host.restoreTerminal();
 }
 
+TEST_F(TerminalHostTest, AFrameWaitsWhileKeysThatReplaceItAreWaiting) {
+  TerminalHost host;
+  ASSERT_EQ(host.start(slave_, slave_), nullptr);
+  host.show(screen);
+  output();
+
+  screen.writeText("page 2");
+  type("\x1b[6~");
+  host.show(screen);
+  EXPECT_EQ(output(), "") << "a key is waiting: its frame will replace this one";
+  EXPECT_EQ(host.takeKey(), 0);
+  EXPECT_EQ(host.takeKey(), 81);
+  host.show(screen);
+  EXPECT_NE(output().find("page 2"), std::string::npos) << "no key waits any more";
+
+  // Keys that keep coming hold a frame back for a short while only.
+  screen.writeText(" page 3");
+  type("x");
+  host.show(screen);
+  EXPECT_EQ(output(), "");
+  usleep(150 * 1000);
+  host.show(screen);
+  EXPECT_NE(output().find("page 3"), std::string::npos) << "held back too long";
+
+  // The last frame before the end goes out whatever is waiting.
+  screen.writeText(" last");
+  type("y");
+  host.suspend(screen);
+  EXPECT_NE(output().find("last"), std::string::npos);
+  host.resume();
+  host.restoreTerminal();
+}
+
 TEST_F(TerminalHostTest, SuspendHandsOverAndResumeTakesBack) {
   TerminalHost host;
   ASSERT_EQ(host.start(slave_, slave_), nullptr);
@@ -258,7 +292,7 @@ TEST_F(TerminalHostTest, SuspendHandsOverAndResumeTakesBack) {
 
   host.suspend(screen);
   EXPECT_TRUE(restored());
-  EXPECT_EQ(output(), "\x1b[m\x1b[?25h");
+  EXPECT_EQ(output(), "\x1b[m\x1b[?25h\x1b[?1036r");
   EXPECT_EQ(handlerOf(SIGINT), SIG_IGN) << "the child's Ctrl-C is not the shell's";
   EXPECT_EQ(handlerOf(SIGQUIT), SIG_IGN);
   EXPECT_EQ(handlerOf(SIGTSTP), SIG_DFL);
@@ -295,7 +329,9 @@ TEST_F(TerminalHostTest, EveryWayOutRestoresTheTerminal) {
         << c.name;
     EXPECT_TRUE(restored()) << c.name;
     std::string out = output();
-    EXPECT_EQ(out.substr(out.size() - 9), "\x1b[m\x1b[?25h") << c.name;
+    // Plain attributes and the cursor shown; the Meta-key mode put back where a frame set it.
+    const std::string_view end = c.signal == 0 ? "\x1b[m\x1b[?25h\x1b[?1036r" : "\x1b[m\x1b[?25h";
+    EXPECT_TRUE(out.ends_with(end)) << c.name;
     if (c.signal == 0) {
       EXPECT_NE(out.find("bye"), std::string::npos) << "the screen is shown before the end";
     }
