@@ -1,14 +1,7 @@
 // Mouse support of the terminal: from its terminfo entry, or from its name.
 #include "console/term/mouse_support.h"
 
-#include <term.h>
-
 namespace {
-
-bool hasString(const char* name) {
-  const char* s = tigetstr(name);
-  return s != nullptr && s != reinterpret_cast<const char*>(-1) && s[0] != '\0';
-}
 
 // Terminal families that implement modes 1000 and 1006 (or fall back to the X10 form); a TERM
 // is one of them when it is the name itself or the name followed by '-' or '.' and a variant
@@ -20,10 +13,6 @@ constexpr std::string_view kXtermLike[] = {"xterm",   "rxvt",    "urxvt",     "s
 
 }  // namespace
 
-bool entryHasMouse(const TerminfoEntry& entry) {
-  return entry.loaded() && (hasString("kmous") || hasString("XM"));
-}
-
 bool xtermLikeTerm(std::string_view term) {
   for (std::string_view family : kXtermLike) {
     if (!term.starts_with(family)) continue;
@@ -33,7 +22,8 @@ bool xtermLikeTerm(std::string_view term) {
   return false;
 }
 
-bool mouseReportingWanted(const char* menuMouse, const char* term, bool entryMouse) {
+bool mouseReportingWanted(const char* menuMouse, const char* term, const TerminalCaps& caps) {
   if (menuMouse != nullptr && std::string_view(menuMouse) == "0") return false;
-  return entryMouse || (term != nullptr && xtermLikeTerm(term));
+  if (caps.has(Cap::kKmous) || caps.has(Cap::kXm)) return true;
+  return term != nullptr && xtermLikeTerm(term);
 }

@@ -11,14 +11,11 @@
 inline constexpr std::string_view kMouseReportingOn = "\x1b[?1000h\x1b[?1006h";
 inline constexpr std::string_view kMouseReportingOff = "\x1b[?1006l\x1b[?1000l";
 
-// True when the loaded terminfo entry describes a mouse: it has kmous (what a report starts
-// with) or XM (how reporting is switched).
-bool entryHasMouse(const TerminfoEntry& entry);
-
 // True when TERM names a terminal known to speak xterm's mouse protocol, whatever its entry
 // says (many are used under a TERM whose entry is not installed).
 bool xtermLikeTerm(std::string_view term);
 
 // Whether to ask for mouse reports: never when the environment's MENU_MOUSE is "0", else when
-// the entry has a mouse or TERM is xterm-like. menuMouse and term may be null.
-bool mouseReportingWanted(const char* menuMouse, const char* term, bool entryMouse);
+// the terminal's entry describes a mouse (kmous, what a report starts with, or XM, how
+// reporting is switched) or TERM is xterm-like. menuMouse and term may be null.
+bool mouseReportingWanted(const char* menuMouse, const char* term, const TerminalCaps& caps);

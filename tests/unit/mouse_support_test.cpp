@@ -8,23 +8,26 @@
 
 namespace {
 
+// The capabilities of a terminfo entry, or the ANSI defaults when there is none.
+TerminalCaps capsOf(const char* term) {
+  const TerminfoEntry entry(term, STDOUT_FILENO);
+  EXPECT_TRUE(term == nullptr || entry.loaded()) << "no terminfo entry " << term;
+  return TerminalCaps::fromTerminfo(entry);
+}
+
 TEST(MouseSupport, EntriesWithAMouse) {
   struct Case {
     const char* term;
     bool mouse;
   };
   // xterm describes its mouse with both kmous and XM; screen, tmux, rxvt and the Linux console
-  // (clicks through gpm, in the X10 form) with kmous; vt100 and dumb have none.
+  // (clicks through gpm, in the X10 form) with kmous; vt100, vt220 and dumb have none.
   const Case cases[] = {{"xterm-256color", true}, {"xterm", true},  {"screen", true},
                         {"tmux-256color", true},  {"linux", true},  {"rxvt-unicode", true},
                         {"vt100", false},         {"vt220", false}, {"dumb", false}};
-  for (const Case& c : cases) {
-    TerminfoEntry entry(c.term, STDOUT_FILENO);
-    ASSERT_TRUE(entry.loaded()) << "no terminfo entry " << c.term;
-    EXPECT_EQ(entryHasMouse(entry), c.mouse) << c.term;
-  }
-  EXPECT_FALSE(entryHasMouse(TerminfoEntry(nullptr, STDOUT_FILENO)));
-  EXPECT_FALSE(entryHasMouse(TerminfoEntry("no-such-terminal", STDOUT_FILENO)));
+  for (const Case& c : cases)
+    EXPECT_EQ(mouseReportingWanted(nullptr, "unknown", capsOf(c.term)), c.mouse) << c.term;
+  EXPECT_FALSE(mouseReportingWanted(nullptr, nullptr, TerminalCaps::ansi()));
 }
 
 TEST(MouseSupport, XtermLikeNames) {
@@ -40,31 +43,31 @@ TEST(MouseSupport, XtermLikeNames) {
 }
 
 TEST(MouseSupport, MenuMouseZeroAlwaysWins) {
+  const TerminalCaps xterm = capsOf("xterm-256color");
+  const TerminalCaps none = TerminalCaps::ansi();
   struct Case {
     const char* menuMouse;
     const char* term;
-    bool entryMouse;
+    const TerminalCaps& caps;
     bool wanted;
   };
   const Case cases[] = {
-      {nullptr, "xterm-256color", true, true},
-      {nullptr, "linux", true, true},
-      {nullptr, "st-256color", false, true},
-      {nullptr, "vt100", false, false},
-      {nullptr, nullptr, false, false},
-      {nullptr, nullptr, true, true},
-      {"0", "xterm-256color", true, false},
-      {"0", "st-256color", false, false},
-      {"1", "xterm-256color", true, true},
-      {"1", "vt100", false, false},
-      {"", "xterm-256color", true, true},
-      {"00", "xterm", true, true},
-      {"no", "xterm", true, true},
+      {nullptr, "xterm-256color", xterm, true},
+      {nullptr, "st-256color", none, true},
+      {nullptr, "vt100", none, false},
+      {nullptr, nullptr, none, false},
+      {nullptr, nullptr, xterm, true},
+      {"0", "xterm-256color", xterm, false},
+      {"0", "st-256color", none, false},
+      {"1", "xterm-256color", xterm, true},
+      {"1", "vt100", none, false},
+      {"", "xterm-256color", xterm, true},
+      {"00", "xterm", xterm, true},
+      {"no", "xterm", xterm, true},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(mouseReportingWanted(c.menuMouse, c.term, c.entryMouse), c.wanted)
-        << (c.menuMouse ? c.menuMouse : "(unset)") << " " << (c.term ? c.term : "(no TERM)") << " "
-        << c.entryMouse;
+    EXPECT_EQ(mouseReportingWanted(c.menuMouse, c.term, c.caps), c.wanted)
+        << (c.menuMouse ? c.menuMouse : "(unset)") << " " << (c.term ? c.term : "(no TERM)");
 }
 
 }  // namespace
