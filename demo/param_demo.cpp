@@ -47,8 +47,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   Console console(screen, host);
-  static const CommandLine commandLine(argc, argv);
-  showParameters(console, commandLine);
+  showParameters(console, Parameters(argc, argv));
   waitForAnyKey(console);
-  console.endProgram(0);
+  // The one place the process ends: the console hands its end up to here.
+  return host.finish(console.endProgram(0));
 }

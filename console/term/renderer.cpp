@@ -67,9 +67,17 @@ void Renderer::ringBell() {
   flush();
 }
 
+void Renderer::prepareRestore() {
+  restoreSize_ = 0;
+  for (std::string_view part : {caps_.get(Cap::kSgr0), caps_.get(Cap::kCnorm)}) {
+    const std::size_t n = std::min(part.size(), sizeof restore_ - restoreSize_);
+    std::memcpy(restore_ + restoreSize_, part.data(), n);
+    restoreSize_ += n;
+  }
+}
+
 void Renderer::release() {
-  append(caps_.get(Cap::kSgr0));
-  append(caps_.get(Cap::kCnorm));
+  append(restoreSequence());
   flush();
   cursorHidden_ = false;
   sgrKnown_ = attrKnown_ = cursorKnown_ = false;

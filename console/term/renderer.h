@@ -29,7 +29,9 @@ class Renderer {
   static constexpr std::size_t kBufferSize = 64 * 1024;
 
   Renderer(const TerminalCaps& caps, const GlyphTable& glyphs, OutputSink& out)
-      : caps_(caps), glyphs_(glyphs), out_(out) {}
+      : caps_(caps), glyphs_(glyphs), out_(out) {
+    prepareRestore();
+  }
 
   // The terminal's size in cells; 0 or less means unknown, taken as the model's size. A change
   // redraws everything at the next frame.
@@ -49,6 +51,9 @@ class Renderer {
   // Leaves the terminal in plain attributes with the cursor shown, for whoever uses it next;
   // the next frame redraws everything.
   void release();
+  // Exactly the bytes release() writes, prepared when the renderer is made, so that a path that
+  // may only make async-signal-safe calls can write them as they stand.
+  std::string_view restoreSequence() const { return {restore_, restoreSize_}; }
 
  private:
   using Sgr = AnsiAttr;
@@ -59,6 +64,7 @@ class Renderer {
   void hideCursor();
   void append(std::string_view s);
   void flush();
+  void prepareRestore();
 
   const TerminalCaps& caps_;
   const GlyphTable& glyphs_;
@@ -79,6 +85,9 @@ class Renderer {
   bool attrKnown_ = false;  // attr_ is the model attribute sgr_ was set for
   std::uint8_t attr_ = 0;
   bool cursorHidden_ = false;
+
+  char restore_[128] = {};
+  std::size_t restoreSize_ = 0;
 
   char buffer_[kBufferSize];
   std::size_t used_ = 0;
