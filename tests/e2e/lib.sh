@@ -13,19 +13,48 @@ E2E_NAME=$(basename "$0" .sh)
 
 e2e_tmux() { tmux -L "$E2E_SOCKET" -f /dev/null "$@"; }
 
-e2e_cleanup() {
+# Every process a pane started, the pane's own first: found from the pane's pid and the pid file
+# the pane's wrapper writes, whatever shell tmux runs the pane command with.
+e2e_descendants() {
+  local p
+  for p in $(pgrep -P "$1"); do
+    echo "$p"
+    e2e_descendants "$p"
+  done
+}
+e2e_pane_processes() {
+  local pane
+  pane=$(e2e_tmux display-message -t 0 -p '#{pane_pid}' 2>/dev/null) || return 0
+  [ -n "$pane" ] || return 0
+  echo "$pane"
+  e2e_descendants "$pane"
+  [ -f "$E2E_WORK/program.pid" ] && cat "$E2E_WORK/program.pid"
+}
+
+# Ends the tmux server and kills whatever its pane started that is still there, on every path.
+e2e_stop_server() {
+  local pids
+  pids=$(e2e_pane_processes)
   e2e_tmux kill-server 2>/dev/null
+  # shellcheck disable=SC2086
+  [ -n "$pids" ] && kill -KILL $pids 2>/dev/null
+  return 0
+}
+
+e2e_cleanup() {
+  e2e_stop_server
   if [ "$E2E_FAILURES" -eq 0 ]; then rm -rf "$E2E_WORK"; else echo "kept $E2E_WORK"; fi
 }
 trap e2e_cleanup EXIT
+trap 'exit 1' INT TERM HUP
 
 # e2e_start COLUMNS ROWS COMMAND...: a fresh pane of that size running the command (from the
 # work folder). A test that starts again gets a new server.
 e2e_start() {
   local columns=$1 rows=$2
   shift 2
-  e2e_tmux kill-server 2>/dev/null
-  rm -f "$E2E_WORK/status" "$E2E_WORK/stty.before" "$E2E_WORK/stty.after"
+  e2e_stop_server
+  rm -f "$E2E_WORK/status" "$E2E_WORK/stty.before" "$E2E_WORK/stty.after" "$E2E_WORK/program.pid"
   local quoted
   quoted=$(printf '%q ' "$@")
   # A server that is still going away can refuse the new session: wait and try again.
@@ -110,8 +139,15 @@ e2e_wait_cursor() {
   [ "$(e2e_cursor)" == "$1" ]
 }
 
-# The process id of the program that the pane runs (the wrapper's child).
-e2e_program_pid() { pgrep -P "$(e2e_tmux display-message -t 0 -p '#{pane_pid}')" | head -n 1; }
+# The process id of the program that the pane runs, from the pid file its wrapper writes.
+e2e_program_pid() {
+  local tries=100
+  while [ ! -s "$E2E_WORK/program.pid" ] && [ "$tries" -gt 0 ]; do
+    sleep 0.02
+    tries=$((tries - 1))
+  done
+  cat "$E2E_WORK/program.pid" 2>/dev/null
+}
 
 # Ends the test: a summary line, and the exit status that ctest reads.
 e2e_finish() {

@@ -555,7 +555,9 @@ TEST_F(TerminalHostTest, TheWaitContinuesStopsAndPassesEndSignalsToTheJob) {
     EXPECT_EQ(WEXITSTATUS(status), 42);
     std::ifstream in(sleeper);
     pid_t sleep = 0;
-    if (in >> sleep) EXPECT_TRUE(goneOrDead(sleep)) << "what the program started is gone too";
+    if (in >> sleep) {
+      EXPECT_TRUE(goneOrDead(sleep)) << "what the program started is gone too";
+    }
     EXPECT_TRUE(restored());
     output();
   }
