@@ -149,6 +149,20 @@ e2e_program_pid() {
   cat "$E2E_WORK/program.pid" 2>/dev/null
 }
 
+e2e_script() {  # NAME BODY: an executable shell script in the work folder
+  printf '#!/bin/sh\n%s\n' "$2" >"$E2E_WORK/$1"
+  chmod +x "$E2E_WORK/$1"
+}
+# A profile line: name, program and parameters in their columns.
+e2e_entry() { printf '%-20s%-40s%s\r\n' "$1" "$2" "$3"; }
+e2e_menu_shown() { e2e_wait_for "PGDN : Next Menu"; }
+e2e_modes_kept() {  # WHAT: the modes after the program are the modes before it
+  e2e_expect "modes after $1" "$(cat "$E2E_WORK/stty.before")" "$(cat "$E2E_WORK/stty.after")"
+}
+e2e_alive() { kill -0 "$1" 2>/dev/null && echo alive || echo gone; }
+e2e_cursor_shown() { e2e_tmux display-message -t 0 -p '#{cursor_flag}'; }
+e2e_pane_tty() { e2e_tmux display-message -t 0 -p '#{pane_tty}'; }
+
 # Ends the test: a summary line, and the exit status that ctest reads.
 e2e_finish() {
   local passed=$((E2E_CHECKS - E2E_FAILURES))
