@@ -437,12 +437,20 @@ void TerminalHost::suspend(const Screen& screen) {
   gHandingOver.store(true);
   suspended_ = true;
   renderer_->release();
-  restoreModes();
+  // Until the program has the terminal, it shares this process group: a Ctrl-Z then would stop
+  // it between its fork and its exec, where nothing could continue it, and the start would
+  // never return. The key is off until the program's group is the foreground.
+  if (sink_.stuck || hungUp_)
+    modes_.restoreAtOnce();
+  else
+    modes_.restoreWithoutSuspendKey();
 }
 
 void TerminalHost::waitForJob(pid_t pid) {
   gJob.store(pid);
   setForeground(pid);
+  // Now the keyboard's signals reach the program's group: the modes exactly as found.
+  withoutTtou([&] { restoreModes(); });
   int passed = 0;     // the end signal passed to the job
   long killAt = -1;   // when the job is killed unless it has ended
   bool leaderGone = false, killed = false;

@@ -68,7 +68,9 @@ class TerminalHost : public ConsoleHost, public JobWatch {
   void ringBell() override;
 
   // The hand-over: from the moment suspend begins until resume has raw mode back, a keyboard
-  // signal is the program's and never ends or stops this process.
+  // signal is the program's and never ends or stops this process. suspend leaves the modes as
+  // found but for the suspend key, which comes back once waitForJob has given the program the
+  // terminal.
   void suspend(const Screen& screen) override;
   void resume() override;
   void waitForJob(pid_t pid) override;

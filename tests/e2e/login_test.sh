@@ -24,6 +24,7 @@ echo trapping
 while :; do sleep 0.1; done"
 e2e_script sleeper.sh "echo sleeping
 exec sleep 1"
+e2e_script modes.sh "stty -g >\"$work/program.modes\""
 {
   printf 'MENU Login\r\n'
   e2e_entry "True" "/bin/true" ""
@@ -33,6 +34,7 @@ exec sleep 1"
   e2e_entry "Trapper" "./trapper.sh" ""
   e2e_entry "Sleeper" "./sleeper.sh" ""
   e2e_entry "Bash" "/bin/bash" "--norc --noprofile -i"
+  e2e_entry "Modes" "./modes.sh" ""
 } >"$work/login.pro"
 
 ms() { echo $(($(date +%s%N) / 1000000)); }
@@ -83,6 +85,15 @@ for running in none entry; do
   kill -KILL "$(cat "$work/shell.pid" 2>/dev/null)" 2>/dev/null
 done
 
+# A started program finds the terminal's modes exactly as the shell found them.
+e2e_start 80 25 "$shell" login.pro
+e2e_menu_shown || e2e_fail "no menu before the modes program"
+e2e_keys F8
+menu_back || e2e_fail "the menu did not come back after the modes program"
+e2e_expect "the modes a program finds" "$(cat "$work/stty.before")" "$(cat "$work/program.modes")"
+e2e_keys M-x
+e2e_expect "status after the modes program" 0 "$(e2e_wait_exit)"
+
 # 2. SIGTSTP where nothing can continue the shell (the pane's process group is orphaned, as a
 # login shell's is): no stop, the menu goes on. Ctrl-Z pasted after F1 does not stop it either.
 e2e_start 80 25 "$shell" login.pro
@@ -120,15 +131,17 @@ e2e_keys M-x
 e2e_expect "status after programs that stopped themselves" 0 "$(e2e_wait_exit)"
 e2e_modes_kept "programs that stopped themselves"
 
-# 4. Ctrl-\ and Ctrl-Z typed at every moment of hand-overs (F1 pasted with each, many times):
-# neither ends nor stops the shell, and the terminal is not left raw.
+# 4. Ctrl-\ and Ctrl-Z typed at every moment of hand-overs (F1 typed over and over while the
+# other key is typed as fast as it goes): neither ends nor stops the shell, a program is never
+# stopped before it runs, and the terminal is not left raw.
 for key in 'C-\' 'C-z'; do
   e2e_start 80 25 "$shell" login.pro
   e2e_menu_shown || e2e_fail "no menu before the $key storm"
   pid=$(e2e_program_pid)
-  keys=()
-  for _ in $(seq 1 300); do keys+=(F1 "$key"); done
-  e2e_keys "${keys[@]}"
+  (for _ in $(seq 1 400); do e2e_keys "$key" "$key" "$key"; done) &
+  storm=$!
+  for _ in $(seq 1 400); do e2e_keys F1; done
+  wait "$storm"
   sleep 1
   e2e_expect "shell after the $key storm" alive "$(e2e_alive "$pid")"
   e2e_expect "shell not stopped by the $key storm" S "$(state_of "$pid")"

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -14,6 +15,7 @@
 #include <string>
 #include <thread>
 
+#include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
 #include <sys/ioctl.h>
@@ -261,8 +263,12 @@ TEST_F(TerminalHostTest, SuspendHandsOverAndResumeTakesBack) {
   output();
 
   host.suspend(screen);
-  EXPECT_TRUE(restored());
   EXPECT_EQ(output(), "\x1b[m\x1b[?25h");
+  termios handing{};
+  tcgetattr(slave_, &handing);
+  EXPECT_EQ(handing.c_cc[VSUSP], _POSIX_VDISABLE) << "no Ctrl-Z until the program has the terminal";
+  handing.c_cc[VSUSP] = original_.c_cc[VSUSP];
+  EXPECT_EQ(std::memcmp(&handing, &original_, sizeof handing), 0) << "the rest as found";
 
   host.resume();
   EXPECT_TRUE(raw());
@@ -445,6 +451,7 @@ TEST_F(TerminalHostTest, KeyboardSignalsDuringAHandOverAreNotTheShells) {
     usleep(100000);
     host.resume();
     if (host.endPending() || host.interruptPending()) return 95;
+    host.discardKeys();  // the Ctrl-Z, a plain byte while the suspend key is off
     if (write(master_, "\x1c\x1a", 2) != 2) return 94;
     usleep(50000);
     if (host.takeKey() != 0x1c || host.takeKey() != 0x1a) return 93;
@@ -458,6 +465,43 @@ TEST_F(TerminalHostTest, KeyboardSignalsDuringAHandOverAreNotTheShells) {
   ASSERT_TRUE(WIFEXITED(status)) << status;
   EXPECT_EQ(WEXITSTATUS(status), 42);
   output();
+}
+
+// Ctrl-Z typed without pause while programs are started one after another: a program is never
+// stopped between its fork and its exec (which would keep the start from ever returning), and
+// the shell is never stopped.
+TEST_F(TerminalHostTest, ACtrlZStormNeverStopsAStart) {
+  const int status = inChild(
+      [&] {
+        if (setsid() < 0 || ioctl(slave_, TIOCSCTTY, 0) != 0) return 97;
+        TerminalHost host(100);
+        if (host.start(slave_, slave_) != nullptr) return 99;
+        PosixProgramStarter starter(host);
+        std::atomic<bool> done{false};
+        fcntl(master_, F_SETFL, O_NONBLOCK);
+        std::thread storm([&] {
+          while (!done.load()) {
+            [[maybe_unused]] ssize_t n = write(master_, "\x1a\x1a\x1a\x1a", 4);
+            char drained[4096];
+            while (read(master_, drained, sizeof drained) > 0) {
+            }
+          }
+        });
+        int failed = 0;
+        for (int i = 0; i < 200; ++i) {
+          host.suspend(screen);
+          failed += starter.runProgram("/bin/true", "") != 0;
+          host.resume();
+        }
+        done.store(true);
+        storm.join();
+        const bool endedOrStopped = host.endPending();
+        host.restoreTerminal();
+        return failed == 0 && !endedOrStopped ? 42 : 41;
+      },
+      20000);
+  EXPECT_TRUE(WIFEXITED(status)) << "the starts hung: " << status;
+  EXPECT_EQ(WEXITSTATUS(status), 42);
 }
 
 // Output that the terminal stops taking (nobody reads the other side) waits in poll: an end
