@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "console/model/command_line.h"
 #include "console/model/console.h"
 #include "console/model/screen.h"
 #include "console/term/terminal_host.h"
