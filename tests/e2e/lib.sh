@@ -55,14 +55,14 @@ e2e_start() {
   shift 2
   e2e_stop_server
   rm -f "$E2E_WORK/status" "$E2E_WORK/stty.before" "$E2E_WORK/stty.after" "$E2E_WORK/program.pid"
-  local quoted
-  quoted=$(printf '%q ' "$@")
   # A server that is still going away can refuse the new session: wait and try again.
   local tries=20
-  # The status line goes off before the pane exists, so the program starts at its final size.
+  # The command goes to tmux as separate words, which it runs without a shell: the pane is the
+  # same whatever SHELL is. The status line goes off before the pane exists, so the program
+  # starts at its final size.
   until e2e_tmux start-server \; set-option -g status off \; \
     new-session -d -x "$columns" -y "$rows" -c "$E2E_WORK" \
-    "bash $E2E_DIR/run_in_pane.sh $E2E_WORK $quoted" 2>/dev/null; do
+    bash "$E2E_DIR/run_in_pane.sh" "$E2E_WORK" "$@" 2>/dev/null; do
     tries=$((tries - 1))
     [ "$tries" -gt 0 ] || { e2e_fail "tmux did not start"; return 1; }
     sleep 0.1
