@@ -300,7 +300,8 @@ void TerminalHost::stopIfSomethingCanContinue() {
   restoreModes();
   // The stop is left to the kernel, with SIGTSTP's default action: it discards the stop when
   // the process group is orphaned (a login shell, say), where nothing could ever continue it.
-  struct sigaction byDefault {}, mine{};
+  struct sigaction byDefault {
+  }, mine{};
   byDefault.sa_handler = SIG_DFL;
   sigemptyset(&byDefault.sa_mask);
   sigaction(SIGTSTP, &byDefault, &mine);
@@ -451,8 +452,8 @@ void TerminalHost::waitForJob(pid_t pid) {
   setForeground(pid);
   // Now the keyboard's signals reach the program's group: the modes exactly as found.
   withoutTtou([&] { restoreModes(); });
-  int passed = 0;     // the end signal passed to the job
-  long killAt = -1;   // when the job is killed unless it has ended
+  int passed = 0;    // the end signal passed to the job
+  long killAt = -1;  // when the job is killed unless it has ended
   bool leaderGone = false, killed = false;
   for (;;) {
     if (!leaderGone) {

@@ -13,8 +13,8 @@ E2E_NAME=$(basename "$0" .sh)
 
 e2e_tmux() { tmux -L "$E2E_SOCKET" -f /dev/null "$@"; }
 
-# Every process a pane started, the pane's own first: found from the pane's pid and the pid file
-# the pane's wrapper writes, whatever shell tmux runs the pane command with.
+# Every process a pane started, the pane's own first: found from the pane's pid, its session
+# and the pid file the pane's wrapper writes.
 e2e_descendants() {
   local p
   for p in $(pgrep -P "$1"); do
@@ -28,6 +28,8 @@ e2e_pane_processes() {
   [ -n "$pane" ] || return 0
   echo "$pane"
   e2e_descendants "$pane"
+  # The pane leads a session: what its programs left behind is still in it.
+  pgrep -s "$pane"
   [ -f "$E2E_WORK/program.pid" ] && cat "$E2E_WORK/program.pid"
 }
 

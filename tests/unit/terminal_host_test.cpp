@@ -8,8 +8,8 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -363,12 +363,12 @@ TEST_F(TerminalHostTest, EveryWayOutRestoresTheTerminal) {
     int signal;  // 0: a normal end
     bool crash;
   } cases[] = {
-      {"normal end", 0, false},     {"SIGTERM", SIGTERM, false},   {"SIGHUP", SIGHUP, false},
-      {"SIGQUIT", SIGQUIT, false},  {"SIGUSR1", SIGUSR1, false},   {"SIGUSR2", SIGUSR2, false},
-      {"SIGALRM", SIGALRM, false},  {"SIGPIPE", SIGPIPE, false},   {"SIGXCPU", SIGXCPU, false},
-      {"SIGXFSZ", SIGXFSZ, false},  {"SIGVTALRM", SIGVTALRM, false}, {"SIGPROF", SIGPROF, false},
-      {"SIGRTMIN", SIGRTMIN, false}, {"SIGSEGV", SIGSEGV, true},   {"SIGBUS", SIGBUS, true},
-      {"SIGFPE", SIGFPE, true},     {"SIGILL", SIGILL, true},     {"SIGABRT", SIGABRT, true},
+      {"normal end", 0, false},      {"SIGTERM", SIGTERM, false},     {"SIGHUP", SIGHUP, false},
+      {"SIGQUIT", SIGQUIT, false},   {"SIGUSR1", SIGUSR1, false},     {"SIGUSR2", SIGUSR2, false},
+      {"SIGALRM", SIGALRM, false},   {"SIGPIPE", SIGPIPE, false},     {"SIGXCPU", SIGXCPU, false},
+      {"SIGXFSZ", SIGXFSZ, false},   {"SIGVTALRM", SIGVTALRM, false}, {"SIGPROF", SIGPROF, false},
+      {"SIGRTMIN", SIGRTMIN, false}, {"SIGSEGV", SIGSEGV, true},      {"SIGBUS", SIGBUS, true},
+      {"SIGFPE", SIGFPE, true},      {"SIGILL", SIGILL, true},        {"SIGABRT", SIGABRT, true},
   };
   for (const auto& c : cases) {
     const int status = inChild([&] {
@@ -551,8 +551,7 @@ TEST_F(TerminalHostTest, TheWaitContinuesStopsAndPassesEndSignalsToTheJob) {
       {"ends on SIGTERM", "trap 'exit 0' TERM\nwhile :; do sleep 0.05; done\n", SIGTERM, 2000},
       {"ignores SIGTERM", "trap '' TERM\nwhile :; do sleep 0.05; done\n", SIGTERM, 2000},
       {"started a sleep", "sleep 100 &\necho $! >sleeper\nwait\n", SIGHUP, 2000},
-      {"stops itself, then waits", "kill -STOP $$\nwhile :; do sleep 0.05; done\n", SIGTERM,
-       2000},
+      {"stops itself, then waits", "kill -STOP $$\nwhile :; do sleep 0.05; done\n", SIGTERM, 2000},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -570,31 +569,33 @@ TEST_F(TerminalHostTest, TheWaitContinuesStopsAndPassesEndSignalsToTheJob) {
       std::fclose(f);
       chmod(script.c_str(), 0755);
     }
-    const int status = inChild([&] {
-      TerminalHost host(100);  // the grace time, short for the test
-      if (host.start(slave_, slave_) != nullptr) return 99;
-      PosixProgramStarter starter(host);
-      if (c.signal != 0) {
-        std::thread([&] {
-          for (int i = 0; i < 400 && access(ready.c_str(), F_OK) != 0; ++i) usleep(5000);
-          usleep(50000);
-          kill(getpid(), c.signal);
-        }).detach();
-      }
-      const auto start = std::chrono::steady_clock::now();
-      host.suspend(screen);
-      if (starter.runProgram(script, "") != 0) return 98;
-      host.resume();
-      const long took = std::chrono::duration_cast<std::chrono::milliseconds>(
-                            std::chrono::steady_clock::now() - start)
-                            .count();
-      if (took > c.atMostMs) return 97;
-      const bool ending = host.endPending();
-      if (ending != (c.signal != 0)) return 96;
-      if (ending && host.pendingEnd().signal != c.signal) return 95;
-      host.restoreTerminal();
-      return 42;
-    }, 10000);
+    const int status = inChild(
+        [&] {
+          TerminalHost host(100);  // the grace time, short for the test
+          if (host.start(slave_, slave_) != nullptr) return 99;
+          PosixProgramStarter starter(host);
+          if (c.signal != 0) {
+            std::thread([&] {
+              for (int i = 0; i < 400 && access(ready.c_str(), F_OK) != 0; ++i) usleep(5000);
+              usleep(50000);
+              kill(getpid(), c.signal);
+            }).detach();
+          }
+          const auto start = std::chrono::steady_clock::now();
+          host.suspend(screen);
+          if (starter.runProgram(script, "") != 0) return 98;
+          host.resume();
+          const long took = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                std::chrono::steady_clock::now() - start)
+                                .count();
+          if (took > c.atMostMs) return 97;
+          const bool ending = host.endPending();
+          if (ending != (c.signal != 0)) return 96;
+          if (ending && host.pendingEnd().signal != c.signal) return 95;
+          host.restoreTerminal();
+          return 42;
+        },
+        10000);
     EXPECT_TRUE(WIFEXITED(status)) << status;
     EXPECT_EQ(WEXITSTATUS(status), 42);
     std::ifstream in(sleeper);
