@@ -47,8 +47,10 @@ constexpr int kEndSignals[] = {SIGTERM, SIGHUP,  SIGQUIT,   SIGUSR1, SIGUSR2, SI
                                SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGIO,   SIGPWR,  SIGSTKFLT};
 // Signals of a fault in the program itself: only async-signal-safe calls before re-raising.
 constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGSYS, SIGTRAP};
-// Signals that only inform.
-constexpr int kNoticeSignals[] = {SIGINT, SIGWINCH, SIGTSTP, SIGCONT, SIGCHLD};
+// Signals that only inform, and the stop request.
+constexpr int kNoticeSignals[] = {SIGINT, SIGWINCH, SIGCONT, SIGCHLD};
+
+enum class Kind { kNotice, kEnd, kCrash };
 
 constexpr int kMaxSignal = 65;
 struct sigaction gOldActions[kMaxSignal];
@@ -57,10 +59,12 @@ bool gInstalled[kMaxSignal];
 // The real-time signals end a process by default too; glibc keeps the first few for itself.
 template <typename F>
 void forEachHandledSignal(F f) {
-  for (int sig : kNoticeSignals) f(sig, false);
-  for (int sig : kEndSignals) f(sig, false);
-  for (int sig = SIGRTMIN; sig <= SIGRTMAX && sig < kMaxSignal; ++sig) f(sig, false);
-  for (int sig : kCrashSignals) f(sig, true);
+  for (int sig : kNoticeSignals) f(sig, Kind::kNotice);
+  // A stop asked for is treated as an end signal is: one the caller ignores stays ignored.
+  f(SIGTSTP, Kind::kEnd);
+  for (int sig : kEndSignals) f(sig, Kind::kEnd);
+  for (int sig = SIGRTMIN; sig <= SIGRTMAX && sig < kMaxSignal; ++sig) f(sig, Kind::kEnd);
+  for (int sig : kCrashSignals) f(sig, Kind::kCrash);
 }
 
 void wake() {
@@ -250,14 +254,14 @@ void TerminalHost::installHandlers() {
   gHandingOver.store(false);
   gJob.store(0);
   gWakeFd.store(wakeWrite_);
-  forEachHandledSignal([](int sig, bool crash) {
+  forEachHandledSignal([](int sig, Kind kind) {
     gInstalled[sig] = false;
     if (sigaction(sig, nullptr, &gOldActions[sig]) != 0) return;
     // A signal the caller ignores (nohup) stays ignored: it ends nothing.
-    if (!crash && sig != SIGCHLD && gOldActions[sig].sa_handler == SIG_IGN) return;
+    if (kind == Kind::kEnd && gOldActions[sig].sa_handler == SIG_IGN) return;
     struct sigaction action {};
     sigemptyset(&action.sa_mask);
-    if (crash) {
+    if (kind == Kind::kCrash) {
       action.sa_handler = onCrash;
       action.sa_flags = SA_RESETHAND;
     } else {
@@ -271,7 +275,7 @@ void TerminalHost::installHandlers() {
 }
 
 void TerminalHost::removeHandlers() {
-  forEachHandledSignal([](int sig, bool) {
+  forEachHandledSignal([](int sig, Kind) {
     if (gInstalled[sig]) sigaction(sig, &gOldActions[sig], nullptr);
     gInstalled[sig] = false;
   });

@@ -96,6 +96,30 @@ TEST(ParamDemoTest, ScreenRowsForEachCommandLine) {
   check(scrolled);
 }
 
+// No limit but memory: 200 parameters, and one of 5000 bytes, are shown whole.
+TEST(ParamDemoTest, EveryParameterIsShownHoweverManyAndLong) {
+  std::vector<std::string> many;
+  for (int i = 1; i <= 200; ++i) many.push_back(std::to_string(i));
+  const std::string long5000(5000, 'x');
+  const struct {
+    const char* what;
+    std::vector<std::string> arguments;
+    std::string row20, row21;
+  } cases[] = {
+      {"200 parameters", many, "Parameter 199 is \"199\"", "Parameter 200 is \"200\""},
+      {"5000 bytes", {long5000, "end"}, std::string(56, 'x') + "\"", "Parameter 2 is \"end\""},
+  };
+  for (const auto& c : cases) {
+    Screen screen;
+    FakeHost host;
+    Console console(screen, host);
+    showParameters(console, fromArguments(c.arguments));
+    EXPECT_EQ(pictureRow(screen, 20), padded(c.row20)) << c.what;
+    EXPECT_EQ(pictureRow(screen, 21), padded(c.row21)) << c.what;
+    EXPECT_EQ(pictureRow(screen, 24), padded(kPrompt)) << c.what;
+  }
+}
+
 TEST(ParamDemoTest, TextIsLightGreyOnTheStartingBackground) {
   struct Case {
     std::uint8_t start;
