@@ -79,8 +79,10 @@ void recordSignal(int sig, siginfo_t* info, void*) {
   const int savedErrno = errno;
   // The terminal raises SIGINT, SIGQUIT and SIGTSTP for the keys typed at it. In raw mode only
   // Ctrl-C does (the quit and suspend keys are ordinary keys), so a SIGQUIT or SIGTSTP from the
-  // terminal, and any of them during a hand-over, were typed for the started program.
-  const bool fromTerminal = info != nullptr && info->si_code == SI_KERNEL;
+  // terminal, and any of them during a hand-over, were typed for the started program. (The
+  // kernel sends others as well, SIGHUP on a hang-up, SIGXCPU: those count.)
+  const bool keyboard = sig == SIGINT || sig == SIGQUIT || sig == SIGTSTP;
+  const bool fromTerminal = keyboard && info != nullptr && info->si_code == SI_KERNEL;
   const bool forTheProgram = fromTerminal && (gHandingOver.load() || sig != SIGINT);
   switch (sig) {
     case SIGINT:
