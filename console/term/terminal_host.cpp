@@ -236,6 +236,7 @@ void TerminalHost::unwind() {
 }
 
 void TerminalHost::restoreTerminal() {
+  startGuard_.stop();
   unwind();
 }
 
@@ -444,20 +445,16 @@ void TerminalHost::suspend(const Screen& screen) {
   gHandingOver.store(true);
   suspended_ = true;
   renderer_->release();
-  // Until the program has the terminal, it shares this process group: a Ctrl-Z then would stop
-  // it between its fork and its exec, where nothing could continue it, and the start would
-  // never return. The key is off until the program's group is the foreground.
-  if (sink_.stuck || hungUp_)
-    modes_.restoreAtOnce();
-  else
-    modes_.restoreWithoutSuspendKey();
+  restoreModes();
+  // Until the program has the terminal it shares this process group, where a Ctrl-Z could stop
+  // it between its fork and its exec: the guard continues it there.
+  startGuard_.arm();
 }
 
 void TerminalHost::waitForJob(pid_t pid) {
+  startGuard_.disarm();
   gJob.store(pid);
   setForeground(pid);
-  // Now the keyboard's signals reach the program's group: the modes exactly as found.
-  withoutTtou([&] { restoreModes(); });
   int passed = 0;    // the end signal passed to the job
   long killAt = -1;  // when the job is killed unless it has ended
   bool leaderGone = false, killed = false;
@@ -504,6 +501,7 @@ void TerminalHost::waitForJob(pid_t pid) {
 
 void TerminalHost::resume() {
   if (!suspended_) return;
+  startGuard_.disarm();  // a start that failed
   setForeground(getpgrp());
   noteEndSignal();
   if (!ending_) takeTerminalBack();

@@ -29,6 +29,7 @@
 #include "console/term/cp437.h"
 #include "console/term/key_decoder.h"
 #include "console/term/renderer.h"
+#include "console/term/start_guard.h"
 #include "console/term/terminal_caps.h"
 #include "console/term/terminal_modes.h"
 
@@ -68,9 +69,7 @@ class TerminalHost : public ConsoleHost, public JobWatch {
   void ringBell() override;
 
   // The hand-over: from the moment suspend begins until resume has raw mode back, a keyboard
-  // signal is the program's and never ends or stops this process. suspend leaves the modes as
-  // found but for the suspend key, which comes back once waitForJob has given the program the
-  // terminal.
+  // signal is the program's and never ends or stops this process.
   void suspend(const Screen& screen) override;
   void resume() override;
   void waitForJob(pid_t pid) override;
@@ -142,4 +141,5 @@ class TerminalHost : public ConsoleHost, public JobWatch {
   FdSink sink_;
   std::optional<Renderer> renderer_;
   KeyDecoder decoder_;
+  StartGuard startGuard_;
 };

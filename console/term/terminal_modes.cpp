@@ -48,16 +48,6 @@ bool TerminalModes::restoreAtOnce() {
   return captured() && apply(found_, TCSANOW);
 }
 
-bool TerminalModes::restoreWithoutSuspendKey() {
-  if (!captured()) return false;
-  termios modes = found_;
-  modes.c_cc[VSUSP] = _POSIX_VDISABLE;
-#ifdef VDSUSP
-  modes.c_cc[VDSUSP] = _POSIX_VDISABLE;
-#endif
-  return apply(modes, TCSADRAIN);
-}
-
 bool TerminalModes::apply(const termios& modes, int when) {
   // Drain (or now), not flush: output already written is shown with the old modes, typed keys
   // stay.

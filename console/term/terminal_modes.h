@@ -20,9 +20,6 @@ class TerminalModes {
   bool restore();
   // The same without waiting for output to drain, for a terminal that no longer takes output.
   bool restoreAtOnce();
-  // The modes found with the suspend key off: for a program being started, which could be
-  // stopped by the key before it runs, with nothing there to continue it.
-  bool restoreWithoutSuspendKey();
 
   static termios rawFrom(const termios& found);
 

@@ -263,12 +263,8 @@ TEST_F(TerminalHostTest, SuspendHandsOverAndResumeTakesBack) {
   output();
 
   host.suspend(screen);
+  EXPECT_TRUE(restored());
   EXPECT_EQ(output(), "\x1b[m\x1b[?25h");
-  termios handing{};
-  tcgetattr(slave_, &handing);
-  EXPECT_EQ(handing.c_cc[VSUSP], _POSIX_VDISABLE) << "no Ctrl-Z until the program has the terminal";
-  handing.c_cc[VSUSP] = original_.c_cc[VSUSP];
-  EXPECT_EQ(std::memcmp(&handing, &original_, sizeof handing), 0) << "the rest as found";
 
   host.resume();
   EXPECT_TRUE(raw());
@@ -451,7 +447,6 @@ TEST_F(TerminalHostTest, KeyboardSignalsDuringAHandOverAreNotTheShells) {
     usleep(100000);
     host.resume();
     if (host.endPending() || host.interruptPending()) return 95;
-    host.discardKeys();  // the Ctrl-Z, a plain byte while the suspend key is off
     if (write(master_, "\x1c\x1a", 2) != 2) return 94;
     usleep(50000);
     if (host.takeKey() != 0x1c || host.takeKey() != 0x1a) return 93;
@@ -467,9 +462,9 @@ TEST_F(TerminalHostTest, KeyboardSignalsDuringAHandOverAreNotTheShells) {
   output();
 }
 
-// Ctrl-Z typed without pause while programs are started one after another: a program is never
-// stopped between its fork and its exec (which would keep the start from ever returning), and
-// the shell is never stopped.
+// Ctrl-Z typed without pause while programs are started one after another: a program stopped
+// between its fork and its exec (which would keep the start from ever returning) is continued,
+// and the shell is never stopped.
 TEST_F(TerminalHostTest, ACtrlZStormNeverStopsAStart) {
   const int status = inChild(
       [&] {
