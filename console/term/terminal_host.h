@@ -2,11 +2,11 @@
 // output, the hand-over to started programs and the wait for them, and every signal the
 // programs answer. This is the one owner of signal dispositions: handlers only record (and wake
 // the loop through a self-pipe); what they recorded is acted on in show, keyWaiting,
-// waitForInput, the writes and the wait for a program. Nothing here ends the process: an end
-// (a signal whose default action ends a process, a hang-up of the terminal, or one asked for)
-// becomes a pending end, which main hands to finish(). Set-up is an undo stack, and every way
-// out gives the terminal back as it was found; the crash signals do it with async-signal-safe
-// calls only, from bytes and modes prepared at start.
+// waitForInput, the writes and the wait for a program. Nothing here ends the process on its
+// own: an end (a signal whose default action ends a process, a hang-up of the terminal, or one
+// asked for) becomes a pending end, which main hands to finish(). Set-up is an undo stack, and
+// every way out gives the terminal back as it was found; the crash signals do it with
+// async-signal-safe calls only, from bytes and modes prepared at start.
 //
 // Use:
 //   Screen screen;                      // 80 x 25, light grey on black, cursor at 1,1
@@ -17,8 +17,8 @@
 //   }
 //   Console console(screen, host);
 //   ... console operations, stopping once console.ending() ...
-//   console.suspend(); start the child in a process group of its own;
-//   host.waitForJob(child); console.resume();             // around a started program
+//   PosixProgramStarter starter(host);  // starts a program, then host.waitForJob(pid)
+//   console.suspend(); starter.runProgram(...); console.resume();   // around a started program
 //   return host.finish(console.endProgram(0));            // in main only
 #pragma once
 

@@ -394,6 +394,26 @@ TEST_F(TerminalHostTest, EveryWayOutRestoresTheTerminal) {
   }
 }
 
+// A signal the caller ignored (nohup) stays ignored: it ends nothing, and is ignored after.
+TEST_F(TerminalHostTest, ASignalIgnoredAtTheStartEndsNothing) {
+  struct sigaction ignore {
+  }, old{};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  sigaction(SIGHUP, &ignore, &old);
+  {
+    TerminalHost host;
+    ASSERT_EQ(host.start(slave_, slave_), nullptr);
+    raise(SIGHUP);
+    host.waitForInput(10);
+    EXPECT_FALSE(host.endPending());
+    host.restoreTerminal();
+  }
+  EXPECT_EQ(handlerOf(SIGHUP), SIG_IGN);
+  sigaction(SIGHUP, &old, nullptr);
+  output();
+}
+
 // SIGTSTP from outside stops the program only when something can continue it: its process
 // group is not orphaned (a parent in another group of the same session). Otherwise it carries
 // on as if the kernel had discarded the stop. Stopped, it leaves the terminal as found; once
