@@ -97,6 +97,17 @@ class StandardOutput : public CheckOutput {
   }
 };
 
+// The profile is read with the terminal already raw: an end signal or the interrupt key stops
+// the reading between buffer fills, however large the file.
+class StopOnEnd : public ReadStop {
+ public:
+  explicit StopOnEnd(TerminalHost& host) : host_(host) {}
+  bool stopReading() override { return host_.endPending() || host_.interruptPending(); }
+
+ private:
+  TerminalHost& host_;
+};
+
 // The profile named after the option, chosen by the rule of the shell's own command line.
 CommandLine afterOption(int argc, char** argv) {
   return profileCommandLine(CommandLine(argc - 1, argv + 1), std::getenv(kProfileVariable));
@@ -159,6 +170,7 @@ int main(int argc, char** argv) {
   if (argc >= 2 && std::strcmp(argv[1], "--print") == 0) return runPrint(argc, argv);
   if (argc >= 2 && std::strcmp(argv[1], "--import") == 0) return runImport(argc, argv);
 
+  // The one place the process ends: every layer below hands its end up to here.
   Screen screen;
   TerminalHost host;
   if (const char* error = host.start(STDIN_FILENO, STDOUT_FILENO)) {
@@ -169,11 +181,13 @@ int main(int argc, char** argv) {
 
   const CommandLine commandLine =
       profileCommandLine(CommandLine(argc, argv), std::getenv(kProfileVariable));
-  SystemProfileFiles files;
+  StopOnEnd stop(host);
+  SystemProfileFiles files(&stop);
   const ProfileOutcome outcome = readProfile(profile, commandLine, files);
+  if (host.endPending()) return host.finish(host.pendingEnd());
   if (outcome.status == ProfileOutcome::Status::openFailed) {
     showOpenFailure(console, outcome.name);
-    console.endProgram(0);
+    return host.finish(console.endProgram(0));
   }
   if (outcome.status == ProfileOutcome::Status::readFailed) {
     host.restoreTerminal();
@@ -184,9 +198,8 @@ int main(int argc, char** argv) {
   }
 
   SystemClock clock;
-  PosixProgramStarter starter;
+  PosixProgramStarter starter(host);
   MenuShell shell(console, profile, clock, starter);
   shell.start();
-  shell.run();
-  console.endProgram(0);
+  return host.finish(shell.run());
 }

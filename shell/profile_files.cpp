@@ -38,6 +38,7 @@ ByteSource* SystemProfileFiles::open(const char* name) {
 }
 
 long SystemProfileFiles::Descriptor::read(char* buffer, std::size_t n) {
+  if (stop != nullptr && stop->stopReading()) return 0;
   for (;;) {
     const ssize_t got = ::read(fd, buffer, n);
     if (got >= 0) return static_cast<long>(got);

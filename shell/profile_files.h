@@ -30,11 +30,19 @@ class ProfileFiles {
   virtual ByteSource* open(const char* name) = 0;
 };
 
+// Asked between buffer fills of a file being read: true ends the reading there, as if the file
+// ended (the program is to end, and a huge file could keep it reading for minutes).
+class ReadStop {
+ public:
+  virtual ~ReadStop() = default;
+  virtual bool stopReading() = 0;
+};
+
 // The machine's files: open(2) for reading only; anything that is not a regular file (a
 // directory, a device, a pipe) cannot be opened. One file is open at a time.
 class SystemProfileFiles : public ProfileFiles {
  public:
-  SystemProfileFiles() = default;
+  explicit SystemProfileFiles(ReadStop* stop = nullptr) { file_.stop = stop; }
   SystemProfileFiles(const SystemProfileFiles&) = delete;
   SystemProfileFiles& operator=(const SystemProfileFiles&) = delete;
   ~SystemProfileFiles() override;
@@ -47,6 +55,7 @@ class SystemProfileFiles : public ProfileFiles {
     long read(char* buffer, std::size_t n) override;
     int close() override;
     int fd = -1;
+    ReadStop* stop = nullptr;
   };
   Descriptor file_;
 };

@@ -94,6 +94,11 @@ void Renderer::prepareStrings() {
   restoreUnset_.append(caps_.get(Cap::kBd));
   if (caps_.get(Cap::kRmcup).find("\x1b[?1049l") != std::string_view::npos)
     restoreUnset_.append("\x1b[?1047l");
+  // Whatever the state: a mode restore the terminal has no saved value for does nothing.
+  restoreAny_ = restore_;
+  restoreAny_.append(caps_.get(Cap::kRmkx));
+  restoreAny_.append(mouseOff());
+  restoreAny_.append(caps_.get(Cap::kBd));
 }
 
 // Every mouse tracking mode off, on a terminal whose entry knows the mouse; its own XM string

@@ -72,6 +72,9 @@ class Renderer {
   std::string_view restoreSequence() const {
     return metaSet_ ? restore_.view() : restoreUnset_.view();
   }
+  // The resets of both states in one string, for a path that cannot know which holds (a crash);
+  // it changes only with the terminal's size.
+  std::string_view restoreSequenceAnyState() const { return restoreAny_.view(); }
 
   // The strings a full redraw starts with (for tests): the drawing state, and the Meta-key
   // mode saved and set (sent once per take-over).
@@ -132,7 +135,7 @@ class Renderer {
   bool cursorHidden_ = false;
 
   Text<160> drawState_;
-  Text<160> restore_, restoreUnset_;
+  Text<160> restore_, restoreUnset_, restoreAny_;
 
   char buffer_[kBufferSize];
   std::size_t used_ = 0;

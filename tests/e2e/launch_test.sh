@@ -28,12 +28,14 @@ entry() { printf '%-20s%-40s%s\r\n' "$1" "$2" "$3"; }
 
 menu_shown() { e2e_wait_for "PGDN : Next Menu"; }
 
-# Waits until rows 22 and 23 hold nothing but blanks.
+# Waits until the menu is shown with rows 22 and 23 holding nothing but blanks (the cleared
+# screen of a program that still runs has no report either).
 wait_no_report() {
   local tries=100
   while [ "$tries" -gt 0 ]; do
     e2e_capture
-    if [ -z "$(e2e_screen text 22 1 80 | tr -d ' ')$(e2e_screen text 23 1 80 | tr -d ' ')" ]; then
+    if [ -z "$(e2e_screen text 22 1 80 | tr -d ' ')$(e2e_screen text 23 1 80 | tr -d ' ')" ] &&
+      e2e_screen text 18 1 80 | grep -qF "PGDN : Next Menu"; then
       return 0
     fi
     sleep 0.05

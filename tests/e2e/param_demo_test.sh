@@ -56,6 +56,28 @@ e2e_expect "cursor, 14 parameters" "1 25" "$(e2e_cursor)"
 e2e_keys Space
 e2e_expect "status, 14 parameters" 0 "$(e2e_wait_exit)"
 
+# However many and however long the parameters, every one is shown: 200 of them, and one of
+# 5000 bytes before a last one; the screen scrolls, the last parameter stands above the prompt.
+long=$(printf 'x%.0s' $(seq 1 5000))
+for case in many long; do
+  if [ "$case" == many ]; then
+    e2e_start 80 25 "$demo" $(seq 1 200)
+    last='Parameter 200 is "200"'
+    before='Parameter 199 is "199"'
+  else
+    e2e_start 80 25 "$demo" "$long" end
+    last='Parameter 2 is "end"'
+    before="${long:0:56}\""  # 'Parameter 1 is "' and 5000 bytes end 57 cells into a row
+  fi
+  e2e_wait_for "$prompt" || e2e_fail "no prompt with $case parameters"
+  e2e_wait_cursor "1 25"
+  e2e_expect "the last of $case parameters" "$last" "$(e2e_screen text 21 1 80 | sed 's/ *$//')"
+  e2e_expect "the one before it, $case" "$before" "$(e2e_screen text 20 1 80 | sed 's/ *$//')"
+  e2e_expect "the prompt after $case parameters" "$prompt" "$(e2e_screen text 24 1 80 | sed 's/ *$//')"
+  e2e_keys Space
+  e2e_expect "status after $case parameters" 0 "$(e2e_wait_exit)"
+done
+
 # The key that ends the demo is not taken: the next reader of the terminal gets it, F-keys too.
 e2e_start 80 25 bash -c '"$0" a b; s=$?; IFS= read -rsn3 -t5 k
   printf "\nstatus=%s key=%s\n" "$s" "$(printf %s "$k" | od -An -c | tr -s " ")"' "$demo"

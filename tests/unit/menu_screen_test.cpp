@@ -271,7 +271,9 @@ TEST(MenuScreenRepaint, InterruptWaitingIsActedOnAtTheFirstWrite) {
   fresh.screen.setTextAttr(0x07);
   MenuScreen first{fresh.console, fresh.profile, fresh.clock};
   warm.host.interrupt = fresh.host.interrupt = true;
-  EXPECT_THROW(menu.paintMenu(), ProgramEnded);
-  EXPECT_THROW(first.paintMenu(), ProgramEnded);
+  menu.paintMenu();
+  first.paintMenu();
+  EXPECT_TRUE(warm.host.ended);
+  EXPECT_TRUE(fresh.host.ended);
   expectSameScreen(warm.screen, fresh.screen);
 }

@@ -171,25 +171,23 @@ TEST(ConsoleTest, InterruptActsAtTheNextWriteReadOrEnd) {
     host.interrupt = true;
     EXPECT_TRUE(console.keyWaiting());  // reported as a key, not acted on
     EXPECT_EQ(s.cell(1, 1).ch, ' ');
-    try {
-      switch (trigger) {
-        case Trigger::kWrite:
-          console.writeText("menu");
-          break;
-        case Trigger::kWriteLine:
-          console.writeLine("menu");
-          break;
-        case Trigger::kRead:
-          console.readKey();
-          break;
-        case Trigger::kEnd:
-          console.endProgram(0);
-          break;
-      }
-      FAIL() << "the interrupt did not end the program";
-    } catch (const ProgramEnded& e) {
-      EXPECT_EQ(e.status, 255);
+    switch (trigger) {
+      case Trigger::kWrite:
+        console.writeText("menu");
+        break;
+      case Trigger::kWriteLine:
+        console.writeLine("menu");
+        break;
+      case Trigger::kRead:
+        EXPECT_EQ(console.readKey(), 0) << "a read returns at once once the end is pending";
+        break;
+      case Trigger::kEnd:
+        EXPECT_EQ(console.endProgram(0), (ProgramEnd{255, 0}));
+        break;
     }
+    EXPECT_TRUE(console.ending()) << "the interrupt makes the end pending";
+    console.writeText("after");  // nothing is written once the end is pending
+    EXPECT_EQ(console.endProgram(0), (ProgramEnd{255, 0}));
     EXPECT_TRUE(host.keys.empty()) << "waiting keys are discarded";
     std::string row1 = pictureRow(s, 1);
     std::string row2 = pictureRow(s, 2);
