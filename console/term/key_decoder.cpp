@@ -7,6 +7,7 @@
 #include <span>
 
 #include "console/term/key_table.h"
+#include "console/term/mouse_report.h"
 
 namespace {
 
@@ -214,6 +215,8 @@ std::size_t KeyDecoder::decodeOne(bool timedOut) {
 
   const std::string_view pending(pending_, pendingLen_);
   const Match m = match(pending);
+  // A key whose sequence is the start of a report (a console's F1 as ESC [ M) stays that key.
+  if (m.length == 0 && startsMouseReport(pending)) return decodeMouse(pending, timedOut);
   if (m.extendable && !timedOut) return 0;
   if (m.length > 0) {
     emitExtended(m.scanCode);
@@ -253,6 +256,25 @@ std::size_t KeyDecoder::decodeOne(bool timedOut) {
   }
   emit(27);  // ESC before something that starts no key: the ESC key, then that byte anew
   return 1;
+}
+
+std::size_t KeyDecoder::decodeMouse(std::string_view pending, bool timedOut) {
+  const MouseReport report = parseMouseReport(pending);
+  switch (report.status) {
+    case MouseParse::kNeedMore:
+      if (timedOut) return pendingLen_;  // cut short: dropped, not typed
+      if (pendingLen_ < kMaxPending) return 0;
+      skipping_ = true;  // longer than any report: drop it through its final byte
+      return pendingLen_;
+    case MouseParse::kReport:
+      if (pointer_ != nullptr) {
+        const int key = pointer_->keyFor(report.click);
+        if (key > 0 && key <= 255) emitExtended(static_cast<unsigned char>(key));
+      }
+      return report.length;
+    default:
+      return report.length;
+  }
 }
 
 // A lone ESC, or ESC and one more byte that starts no sequence, is settled quickly; a sequence

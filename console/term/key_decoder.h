@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <string_view>
 
+#include "console/model/pointer_map.h"
 #include "console/model/scan_codes.h"
 #include "console/model/text.h"
 #include "console/term/key_table.h"
@@ -61,6 +62,11 @@ class KeyDecoder {
   int delayMs() const { return delayMs_; }
   int sequenceDelayMs() const { return sequenceDelayMs_; }
 
+  // Mouse reports (ESC [ < ... and ESC [ M ...) are always taken whole and never read as keys.
+  // With a map, a report the map gives a key for becomes that key, 0 and its scan code, in its
+  // place among the keys; without one (null, the start) every report is dropped.
+  void setPointerMap(const PointerMap* map) { pointer_ = map; }
+
  private:
   static constexpr std::size_t kMaxPending = 32;
   static constexpr std::size_t kMaxResults = 512;
@@ -80,6 +86,7 @@ class KeyDecoder {
   void pushByte(unsigned char b);
   void decode(bool timedOut);
   std::size_t decodeOne(bool timedOut);
+  std::size_t decodeMouse(std::string_view pending, bool timedOut);
   void resolveIfDue(long nowMs);
   int currentDelayMs() const;
   void emit(unsigned char result);
@@ -98,6 +105,7 @@ class KeyDecoder {
   std::size_t pendingLen_ = 0;
   bool skipping_ = false;  // inside an over-long sequence: drop it up to its final byte
   long lastByteMs_ = 0;
+  const PointerMap* pointer_ = nullptr;
 
   unsigned char results_[kMaxResults] = {};
   std::size_t resultHead_ = 0;

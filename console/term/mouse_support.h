@@ -1,5 +1,5 @@
-// Whether a program may ask the terminal for mouse reports, and the sequences that turn them on
-// and off: xterm's button-event mode (1000: presses, releases and wheel steps, never pointer
+// Whether a program may ask the terminal for mouse reports, and the sequence that turns them on:
+// xterm's button-event mode (1000: presses, releases and wheel steps, never pointer
 // motion) with the SGR encoding (1006), which terminals without it ignore, sending the X10 form
 // instead.
 #pragma once
@@ -9,7 +9,6 @@
 #include "console/term/terminal_caps.h"
 
 inline constexpr std::string_view kMouseReportingOn = "\x1b[?1000h\x1b[?1006h";
-inline constexpr std::string_view kMouseReportingOff = "\x1b[?1006l\x1b[?1000l";
 
 // True when TERM names a terminal known to speak xterm's mouse protocol, whatever its entry
 // says (many are used under a TERM whose entry is not installed).
