@@ -1,0 +1,103 @@
+#!/usr/bin/env bash
+# Real clicks in a stock xterm on a virtual X display, xdotool moving the pointer and pressing
+# the buttons: a click on an entry's name or label runs it, the wheel turns the page, clicks
+# that press nothing do nothing, a click on "ALT-X : Exits" ends the shell, and afterwards the
+# xterm no longer reports clicks to whatever reads the terminal. Skips cleanly where no X
+# server can start.
+source "$(dirname "$0")/lib.sh" "$1"
+work="$E2E_WORK"
+for tool in Xvfb xterm xdotool; do
+  command -v "$tool" >/dev/null || { echo "xterm_mouse_test: skipped, no $tool"; exit 0; }
+done
+
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb=$!
+xterm_pid=""
+stop_all() {
+  [ -n "$xterm_pid" ] && kill "$xterm_pid" 2>/dev/null
+  kill "$xvfb" 2>/dev/null
+  wait 2>/dev/null
+  e2e_cleanup
+}
+trap stop_all EXIT
+for _ in $(seq 1 50); do [ -s "$work/display" ] && break; sleep 0.1; done
+[ -s "$work/display" ] || { echo "xterm_mouse_test: skipped, Xvfb did not start"; exit 0; }
+export DISPLAY=":$(cat "$work/display")"
+
+# Entries append their parameter to runs.log. After the shell, the wrapper reads the terminal
+# for two seconds in raw mode: what the xterm sends for clicks then lands in after.log.
+e2e_script mark.sh "echo \"\$1\" >>\"$work/runs.log\""
+{
+  printf 'MENU Clicks\r\n'
+  for i in $(seq 1 20); do e2e_entry "Entry $i" "./mark.sh" "$i"; done
+} >"$work/clicks.pro"
+e2e_script run.sh "cd \"$work\" || exit 1
+TERM=xterm-256color \"$E2E_BUILD/menu_shell\" clicks.pro
+echo \$? >status
+old=\$(stty -g)
+stty raw -echo
+touch reading
+timeout --foreground 2 dd bs=1 count=64 of=after.log 2>/dev/null
+stty \"\$old\"
+touch done
+exec sleep 60"
+
+env -i HOME="$work" PATH="$PATH" DISPLAY="$DISPLAY" LANG=C.UTF-8 \
+  xterm -geometry 80x25+0+0 -b 2 -e "$work/run.sh" &
+xterm_pid=$!
+wid=""
+for _ in $(seq 1 50); do
+  wid=$(xdotool search --onlyvisible --pid "$xterm_pid" 2>/dev/null | head -n 1)
+  [ -n "$wid" ] && break
+  sleep 0.1
+done
+[ -n "$wid" ] || { e2e_fail "no xterm window"; e2e_finish; exit; }
+
+# The cell size from the window: 80 x 25 cells inside a border of 2 pixels.
+read -r width height < <(xdotool getwindowgeometry "$wid" |
+  sed -n 's/.*Geometry: \([0-9]*\)x\([0-9]*\).*/\1 \2/p')
+cell_w=$(((width - 4) / 80))
+cell_h=$(((height - 4) / 25))
+# Points at the middle of a cell (1-based column and row) and presses a button, 1 by default.
+click() {  # COLUMN ROW [BUTTON]
+  xdotool mousemove --window "$wid" $((2 + ($1 - 1) * cell_w + cell_w / 2)) \
+    $((2 + ($2 - 1) * cell_h + cell_h / 2)) click "${3:-1}"
+}
+runs() { tr '\n' ' ' 2>/dev/null <"$work/runs.log" | sed 's/ $//'; }
+wait_runs() {  # TEXT WHAT
+  for _ in $(seq 1 100); do [ "$(runs)" == "$1" ] && break; sleep 0.05; done
+  e2e_expect "$2" "$1" "$(runs)"
+}
+wait_file() { for _ in $(seq 1 100); do [ -e "$1" ] && break; sleep 0.05; done; }
+# The menu asks for reports at its first frame; a program's end repaints it.
+settle() { sleep 0.5; }
+
+settle
+click 25 8
+wait_runs "3" "a click on F3's name"
+settle
+click 5 12 5  # the wheel down, anywhere: page 2
+sleep 0.3
+click 16 6
+wait_runs "3 11" "the wheel down, then a click on the F1 label"
+settle
+click 60 18 4  # the wheel up: page 1 again
+sleep 0.3
+click 3 3     # nothing there
+click 50 6 3  # the right button on F2's name
+click 51 6 2  # the middle button
+sleep 0.3
+click 52 6
+wait_runs "3 11 2" "after the wheel up and clicks that press nothing, only F2's name"
+settle
+click 18 18
+wait_file "$work/status"
+e2e_expect "status after a click on ALT-X : Exits" 0 "$(cat "$work/status" 2>/dev/null)"
+
+# The shell has ended: clicks now must send nothing to the terminal's reader.
+wait_file "$work/reading"
+click 40 10
+click 40 10 5
+wait_file "$work/done"
+e2e_expect "bytes the xterm sent for clicks after the end" 0 "$(wc -c <"$work/after.log" 2>/dev/null)"
+e2e_finish
