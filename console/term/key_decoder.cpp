@@ -267,13 +267,38 @@ std::size_t KeyDecoder::decodeMouse(std::string_view pending, bool timedOut) {
       skipping_ = true;  // longer than any report: drop it through its final byte
       return pendingLen_;
     case MouseParse::kReport:
-      if (pointer_ != nullptr) {
-        const int key = pointer_->keyFor(report.click);
-        if (key > 0 && key <= 255) emitExtended(static_cast<unsigned char>(key));
-      }
+      if (pointer_ != nullptr) clicked(report.click);
       return report.length;
     default:
       return report.length;
+  }
+}
+
+void KeyDecoder::clicked(const MouseClick& click) {
+  const auto emitKey = [this](int key) {
+    if (key > 0 && key <= 255) emitExtended(static_cast<unsigned char>(key));
+  };
+  switch (click.kind) {
+    case MouseKind::kPress:
+      pressedKey_ = pointer_->keyFor(click);
+      pressedButton_ = click.button;
+      return;
+    case MouseKind::kRelease: {
+      // The old X10 form does not say which button came up.
+      const bool same = click.button == pressedButton_ || click.button == 0;
+      if (pressedKey_ != 0 && same) {
+        MouseClick there = click;
+        there.kind = MouseKind::kPress;
+        there.button = pressedButton_;
+        if (pointer_->keyFor(there) == pressedKey_) emitKey(pressedKey_);
+      }
+      pressedKey_ = 0;
+      return;
+    }
+    case MouseKind::kDrag:
+      return;  // the press's key still waits for its release
+    default:
+      emitKey(pointer_->keyFor(click));
   }
 }
 
@@ -327,6 +352,7 @@ int KeyDecoder::millisUntilResolve(long nowMs) const {
 }
 
 void KeyDecoder::clear() {
+  pressedKey_ = 0;
   pendingLen_ = 0;
   skipping_ = false;
   resultHead_ = 0;

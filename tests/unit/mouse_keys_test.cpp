@@ -1,5 +1,6 @@
-// Mouse reports through the key decoder: with a pointer map a report becomes the key the map
-// gives, in its place among the keys typed around it; without one, and for anything the map
+// Mouse reports through the key decoder: with a pointer map a click (press and release on one
+// key) or a wheel step becomes the key the map gives, in its place among the keys typed around
+// it; without one, and for anything the map
 // gives no key for, it is dropped whole and never read as keys; split, slow and malformed
 // reports as well.
 #include <gtest/gtest.h>
@@ -80,33 +81,47 @@ struct Case {
   Results withoutMap;  // none: every report dropped
 };
 
+// A left click: press and release at one cell.
+std::string click(int column, int row) {
+  const std::string at = std::to_string(column) + ";" + std::to_string(row);
+  return "\x1b[<0;" + at + "M\x1b[<0;" + at + "m";
+}
+
 const Case kCases[] = {
-    {"SGR press on F1's row", "\x1b[<0;16;6M", {0, kF1}, {}},
-    {"SGR press elsewhere", "\x1b[<0;16;7M", {}, {}},
-    {"SGR release", "\x1b[<0;16;6m", {}, {}},
-    {"SGR drag", "\x1b[<32;16;6M", {}, {}},
+    // A click is its press and its release: the key comes with the release, once nothing of
+    // the click is left to come.
+    {"SGR click on F1's row", click(16, 6), {0, kF1}, {}},
+    {"SGR click elsewhere", click(16, 7), {}, {}},
+    {"SGR press alone", "\x1b[<0;16;6M", {}, {}},
+    {"SGR release alone", "\x1b[<0;16;6m", {}, {}},
+    {"released on another cell of the same key", "\x1b[<0;16;6M\x1b[<0;39;6m", {0, kF1}, {}},
+    {"released off the key", "\x1b[<0;16;6M\x1b[<0;16;7m", {}, {}},
+    {"dragged and released on the key", "\x1b[<0;16;6M\x1b[<32;30;7M\x1b[<0;20;6m", {0, kF1}, {}},
+    {"right press, left release", "\x1b[<2;16;6M\x1b[<0;16;6m", {}, {}},
+    {"left press, right release", "\x1b[<0;16;6M\x1b[<2;16;6m", {}, {}},
+    {"a second press starts anew", "\x1b[<0;16;6M\x1b[<0;16;7M\x1b[<0;16;6m", {}, {}},
     {"SGR wheel up", "\x1b[<64;40;12M", {0, kPgUp}, {}},
     {"SGR wheel down", "\x1b[<65;40;12M", {0, kPgDn}, {}},
-    {"SGR press and release", "\x1b[<0;20;6M\x1b[<0;20;6m", {0, kF1}, {}},
-    {"X10 press on F1's row", x10(0, 16, 6), {0, kF1}, {}},
-    {"X10 release", x10(3, 16, 6), {}, {}},
+    {"X10 click on F1's row", x10(0, 16, 6) + x10(3, 16, 6), {0, kF1}, {}},
+    {"X10 press alone", x10(0, 16, 6), {}, {}},
     {"X10 wheel down", x10(65, 16, 6), {0, kPgDn}, {}},
-    {"X10 with an ESC for a column", x10(0, -5, 6), {}, {}},
-    {"a key that is no byte", "\x1b[<0;200;6M", {}, {}},
+    {"X10 with an ESC for a column", x10(0, -5, 6) + x10(3, 16, 6), {}, {}},
+    {"a key that is no byte", click(200, 6), {}, {}},
     // Out of range and malformed: dropped whole, whatever the map would say.
-    {"column 0", "\x1b[<0;0;6M", {}, {}},
-    {"row too large", "\x1b[<0;16;10000M", {}, {}},
+    {"column 0", "\x1b[<0;0;6M\x1b[<0;0;6m", {}, {}},
+    {"row too large", "\x1b[<0;16;10000M\x1b[<0;16;10000m", {}, {}},
     {"huge coordinate, longer than any key", "\x1b[<0;" + std::string(40, '9') + ";6M", {}, {}},
     {"two numbers", "\x1b[<0;16M", {}, {}},
     {"wrong final byte", "\x1b[<0;16;6X", {}, {}},
     // In order with the keys around them.
-    {"letters around a click", "a\x1b[<0;16;6Mb", {'a', 0, kF1, 'b'}, {'a', 'b'}},
+    {"letters around a click", "a" + click(16, 6) + "b", {'a', 0, kF1, 'b'}, {'a', 'b'}},
+    {"a key typed during a click", "\x1b[<0;16;6Mx\x1b[<0;16;6m", {'x', 0, kF1}, {'x'}},
     {"page keys around clicks",
-     "\x1b[6~\x1b[<0;16;6M\x1b[5~" + x10(64, 1, 1) + "\x1b[A",
+     "\x1b[6~" + click(16, 6) + "\x1b[5~" + x10(64, 1, 1) + "\x1b[A",
      {0, kPgDn, 0, kF1, 0, kPgUp, 0, kPgUp, 0, scan::kUp},
      {0, kPgDn, 0, kPgUp, 0, scan::kUp}},
     {"a report cut short by a key", "\x1b[<0;16\x1b[A", {0, scan::kUp}, {0, scan::kUp}},
-    {"ESC before a report", "\x1b\x1b[<0;16;6M", {27, 0, kF1}, {27}},
+    {"ESC before a click", "\x1b" + click(16, 6), {27, 0, kF1}, {27}},
 };
 
 TEST(MouseKeys, ReportsBecomeTheMapsKeysInOrder) {
@@ -145,7 +160,7 @@ TEST(MouseKeys, AReportHeldUpTooLongIsDroppedAndItsRestIsOrdinaryBytes) {
   // Within the wait a report split across reads is whole.
   feed(d, "\x1b[<0;16", 0);
   EXPECT_TRUE(drain(d, KeyDecoder::kSequenceDelayMs - 1).empty());
-  feed(d, ";6M", KeyDecoder::kSequenceDelayMs - 1);
+  feed(d, ";6M\x1b[<0;16;6m", KeyDecoder::kSequenceDelayMs - 1);
   EXPECT_EQ(drain(d, KeyDecoder::kSequenceDelayMs), (Results{0, kF1}));
   // Past it, the start is dropped; what comes later is ordinary bytes, which the menu drops.
   feed(d, "\x1b[<0;16", 1000);
