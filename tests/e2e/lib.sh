@@ -165,6 +165,22 @@ e2e_alive() { kill -0 "$1" 2>/dev/null && echo alive || echo gone; }
 e2e_cursor_shown() { e2e_tmux display-message -t 0 -p '#{cursor_flag}'; }
 e2e_pane_tty() { e2e_tmux display-message -t 0 -p '#{pane_tty}'; }
 
+# X windows (xwd and python3): the pixel in the middle of a window as rrggbb, "none" without
+# one; and a wait (up to 5 s) until it is the colour given, which prints the last one seen.
+e2e_middle_pixel() {  # WINDOW
+  xwd -silent -id "$1" >"$E2E_WORK/shot.xwd" 2>/dev/null || { echo none; return; }
+  python3 "$E2E_DIR/middle_pixel.py" "$E2E_WORK/shot.xwd"
+}
+e2e_wait_pixel() {  # WINDOW RRGGBB
+  local seen=""
+  for _ in $(seq 1 50); do
+    seen=$(e2e_middle_pixel "$1")
+    [ "$seen" == "$2" ] && break
+    sleep 0.1
+  done
+  echo "$seen"
+}
+
 # Ends the test: a summary line, and the exit status that ctest reads.
 e2e_finish() {
   local passed=$((E2E_CHECKS - E2E_FAILURES))

@@ -24,11 +24,14 @@ for _ in $(seq 1 50); do [ -s "$work/display" ] && break; sleep 0.1; done
 [ -s "$work/display" ] || { echo "xterm_mouse_test: skipped, Xvfb did not start"; exit 0; }
 export DISPLAY=":$(cat "$work/display")"
 
-# Entries append their parameter to runs.log. After the shell, the wrapper reads the terminal
-# for two seconds in raw mode: what the xterm sends for clicks then lands in after.log.
-e2e_script mark.sh "echo \"\$1\" >>\"$work/runs.log\""
+# Entries append their parameter to runs.log a moment after they start, so that the xterm
+# shows their screen by then and the menu's colour afterwards means the menu is back. After the
+# shell, the wrapper reads the terminal for two seconds in raw mode: what the xterm sends for
+# clicks then lands in after.log.
+e2e_script mark.sh "sleep 0.2
+echo \"\$1\" >>\"$work/runs.log\""
 {
-  printf 'MENU Clicks\r\n'
+  printf 'SET BACK COLOR 1\r\nMENU Clicks\r\n'
   for i in $(seq 1 20); do e2e_entry "Entry $i" "./mark.sh" "$i"; done
 } >"$work/clicks.pro"
 e2e_script run.sh "cd \"$work\" || exit 1
@@ -69,27 +72,27 @@ wait_runs() {  # TEXT WHAT
   e2e_expect "$2" "$1" "$(runs)"
 }
 wait_file() { for _ in $(seq 1 100); do [ -e "$1" ] && break; sleep 0.05; done; }
-# The menu asks for reports at its first frame; a program's end repaints it.
-settle() { sleep 0.5; }
+# The menu asks for reports in the frame that paints it (its blue), at the start and once a
+# program has ended; the clicks and wheel steps after that queue in order behind each other.
+menu_back() {
+  [ "$(e2e_wait_pixel "$wid" 0000ee)" == 0000ee ] || e2e_fail "no menu on the screen ($1)"
+}
 
-settle
+menu_back "at the start"
 click 25 8
 wait_runs "3" "a click on F3's name"
-settle
+menu_back "after entry 3"
 click 5 12 5  # the wheel down, anywhere: page 2
-sleep 0.3
 click 16 6
 wait_runs "3 11" "the wheel down, then a click on the F1 label"
-settle
+menu_back "after entry 11"
 click 60 18 4  # the wheel up: page 1 again
-sleep 0.3
 click 3 3     # nothing there
 click 50 6 3  # the right button on F2's name
 click 51 6 2  # the middle button
-sleep 0.3
 click 52 6
 wait_runs "3 11 2" "after the wheel up and clicks that press nothing, only F2's name"
-settle
+menu_back "after entry 2"
 click 18 18
 wait_file "$work/status"
 e2e_expect "status after a click on ALT-X : Exits" 0 "$(cat "$work/status" 2>/dev/null)"

@@ -26,26 +26,6 @@ export DISPLAY=":$(cat "$work/display")"
 ln -s "$E2E_BUILD/param_demo" "$work/pd"
 printf 'SET BACK COLOR 1\r\nMENU Xterm\r\n%-20s%-40s%s\r\n' "Demo" "./pd" "one" >"$work/x.pro"
 
-# The pixel in the middle of the xterm window as rrggbb.
-middle_pixel() {
-  xwd -silent -id "$1" >"$work/shot.xwd" 2>/dev/null || { echo none; return; }
-  python3 - "$work/shot.xwd" <<'PY'
-import struct, sys
-d = open(sys.argv[1], "rb").read()
-h = struct.unpack(">25I", d[:100])
-size, width, height, bpp, stride, ncolors = h[0], h[4], h[5], h[11], h[12], h[19]
-masks = h[14:17]
-start = size + 12 * ncolors
-x, y = width // 2, height // 2
-raw = d[start + y * stride + x * bpp // 8: start + y * stride + x * bpp // 8 + bpp // 8]
-v = int.from_bytes(raw, "little" if h[7] == 0 else "big")
-def part(m):
-    shift = (m & -m).bit_length() - 1
-    return (v & m) >> shift
-print("%02x%02x%02x" % tuple(part(m) for m in masks))
-PY
-}
-
 # Starts a stock xterm running the shell; sets xterm_pid and wid.
 start_xterm() {  # TERM LOCALE
   rm -f "$work/status"
@@ -63,17 +43,6 @@ start_xterm() {  # TERM LOCALE
   [ -n "$wid" ] && xdotool windowfocus --sync "$wid" 2>/dev/null
 }
 
-# Waits (up to 5 s) until the middle pixel is the colour given; prints the last one seen.
-wait_pixel() {  # WINDOW RRGGBB
-  local seen=""
-  for _ in $(seq 1 50); do
-    seen=$(middle_pixel "$1")
-    [ "$seen" == "$2" ] && break
-    sleep 0.1
-  done
-  echo "$seen"
-}
-
 wait_status() {
   for _ in $(seq 1 100); do [ -f "$work/status" ] && break; sleep 0.05; done
   cat "$work/status" 2>/dev/null || echo "still running"
@@ -84,16 +53,16 @@ for term in xterm xterm-256color; do
     what="TERM=$term LANG=$locale"
     start_xterm "$term" "$locale"
     [ -n "$wid" ] || { e2e_fail "no xterm window with $what"; continue; }
-    e2e_expect "menu in explicit colours, $what" 0000ee "$(wait_pixel "$wid" 0000ee)"
+    e2e_expect "menu in explicit colours, $what" 0000ee "$(e2e_wait_pixel "$wid" 0000ee)"
     # A started program's plain screen is in xterm's own white.
     xdotool key F1
-    e2e_expect "program's screen in xterm's colours, $what" ffffff "$(wait_pixel "$wid" ffffff)"
+    e2e_expect "program's screen in xterm's colours, $what" ffffff "$(e2e_wait_pixel "$wid" ffffff)"
     xdotool key Return
-    e2e_expect "menu back, $what" 0000ee "$(wait_pixel "$wid" 0000ee)"
+    e2e_expect "menu back, $what" 0000ee "$(e2e_wait_pixel "$wid" 0000ee)"
     sleep 0.2
     xdotool key alt+x
     e2e_expect "ALT-X status, $what" 0 "$(wait_status)"
-    e2e_expect "ALT-X screen in xterm's colours, $what" ffffff "$(wait_pixel "$wid" ffffff)"
+    e2e_expect "ALT-X screen in xterm's colours, $what" ffffff "$(e2e_wait_pixel "$wid" ffffff)"
     kill "$xterm_pid" 2>/dev/null
     wait "$xterm_pid" 2>/dev/null
     xterm_pid=""
