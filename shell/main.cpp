@@ -10,8 +10,8 @@
 
 #include "console/model/command_line.h"
 #include "console/model/console.h"
+#include "console/model/cp437.h"
 #include "console/model/screen.h"
-#include "console/term/cp437.h"
 #include "console/term/screen_text.h"
 #include "console/term/terminal_caps.h"
 #include "console/term/terminal_host.h"

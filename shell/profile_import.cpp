@@ -5,7 +5,7 @@
 #include <array>
 #include <cstdint>
 
-#include "console/term/cp437.h"
+#include "console/model/cp437.h"
 #include "shell/profile.h"
 #include "shell/split_line.h"
 #include "shell/utf8_text.h"
