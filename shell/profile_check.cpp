@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <string>
 
+#include "shell/launch_error.h"
 #include "shell/profile.h"
 #include "shell/profile_reader.h"
 #include "shell/program_start.h"
@@ -586,7 +587,9 @@ void Check::entryRead(std::uint32_t line, int index, const MenuEntry& entry, std
   const std::string_view path = trimmedRight(entry.program);
   const bool named = !absent(entry.name);
   if (path.empty()) {
-    if (named) warning(line, where + " has no program: pressing it reports Dos error #2");
+    if (named)
+      warning(line, where + " has no program: pressing it reports " + kLaunchErrorPrefix +
+                        decimal(errorNumber(LaunchError::kFileNotFound)));
     return;
   }
   if (!named) warning(line, where + " has no name, yet it starts " + quoted(path));
@@ -602,29 +605,14 @@ void Check::programWarnings(std::uint32_t line, const std::string& where, std::s
   const std::int16_t error = programs_.launchError(file.c_str());
   if (error == 0) return;
   const std::string interpreter = programs_.scriptInterpreter(file.c_str());
-  std::string why;
-  switch (error) {
-    case 2:
-      why = interpreter.empty() ? "no such file"
-                                : "its #! line names " + quoted(interpreter) + ", no such file";
-      break;
-    case 3:
-      why = "no such directory";
-      break;
-    case 5:
-      why = interpreter.empty()
-                ? "not a file you may run"
-                : "its #! line names " + quoted(interpreter) + ", not a file you may run";
-      break;
-    case 11:
-      why = "neither a program nor a script with a #! line";
-      break;
-    default:
-      why = "it cannot be started";
-      break;
-  }
-  warning(line, "program " + quoted(path) + ": " + why + "; " + where + " reports Dos error #" +
-                    decimal(error));
+  const LaunchErrorText* text = launchErrorText(error);
+  std::string why = text != nullptr && *text->check ? text->check : "it cannot be started";
+  // A missing or refused interpreter is the script's #! line at fault.
+  if (!interpreter.empty() && (error == errorNumber(LaunchError::kFileNotFound) ||
+                               error == errorNumber(LaunchError::kAccessDenied)))
+    why = "its #! line names " + quoted(interpreter) + ", " + why;
+  warning(line, "program " + quoted(path) + ": " + why + "; " + where + " reports " +
+                    kLaunchErrorPrefix + decimal(error));
 }
 
 // The lines of the file from line `from` on, counted through the same line rules.
