@@ -13,7 +13,9 @@
 #include <string>
 
 #include "shell/launch_error.h"
+#include "shell/printable_name.h"
 #include "shell/profile.h"
+#include "shell/profile_items.h"
 #include "shell/profile_reader.h"
 #include "shell/program_start.h"
 #include "shell/utf8_text.h"
@@ -23,8 +25,6 @@ namespace {
 using Setting = ProfileObserver::Setting;
 using Unapplied = ProfileObserver::Unapplied;
 
-constexpr std::string_view kItems[] = {"BACK", "BAR1", "BAR2",  "BAR3",  "BAR4", "DATE",
-                                       "TIME", "KEYS", "TITLE", "PFKEY", "NAMES"};
 constexpr std::string_view kActions[] = {"ON", "OFF", "COLOR"};
 
 constexpr std::string_view kColourNames[16] = {
@@ -154,13 +154,7 @@ BareLineFeeds findBareLineFeeds(ProfileFiles& files, const char* name) {
 class Check : public ProfileObserver {
  public:
   Check(std::string_view name, ProgramFiles& programs, const GlyphTable& glyphs, CheckOutput& out)
-      : programs_(programs), glyphs_(glyphs), out_(out) {
-    // A file name reaches the output as it stands, but no control byte does.
-    for (char c : name) {
-      const auto b = static_cast<unsigned char>(c);
-      name_ += b < 32 || b == 127 ? '?' : c;
-    }
-  }
+      : programs_(programs), glyphs_(glyphs), out_(out), name_(printableName(name)) {}
 
   void directiveLine(std::uint32_t line, std::string_view text, const LineWords& words,
                      std::size_t beyond) override {
@@ -446,7 +440,7 @@ void Check::describeOtherLine(bool& keywordLine) {
     const std::string keyword = up == "SET" ? "SET" : "MENU";
     warning(p.line, quoted(head) + " is not a keyword: keywords are upper case, " + keyword +
                         "; the line has no effect");
-  } else if (capitalsOnly(first) || (!otherCase(p.words.word(2), kItems).empty() &&
+  } else if (capitalsOnly(first) || (!otherCase(p.words.word(2), kProfileItems).empty() &&
                                      !otherCase(p.words.word(3), kActions).empty())) {
     warning(p.line, "unknown keyword " + quoted(first) +
                         ": only SET and MENU lines have an effect; the line has none");
@@ -474,13 +468,12 @@ void Check::describeUnapplied() {
     case Unapplied::unknownItem:
       if (absent(item))
         warning(p.line, "SET line without an item: no effect");
-      else if (const std::string_view k = otherCase(item, kItems); !k.empty())
+      else if (const std::string_view k = otherCase(item, kProfileItems); !k.empty())
         warning(p.line, quoted(item) + " is not an item: keywords are upper case, " +
                             std::string(k) + "; the line has no effect");
       else
-        warning(p.line, "unknown item " + quoted(item) +
-                            ": the items are BACK, BAR1 to BAR4, DATE, TIME, KEYS, TITLE, "
-                            "PFKEY and NAMES; the line has no effect");
+        warning(p.line, "unknown item " + quoted(item) + ": the items are " +
+                            std::string(kProfileItemsInWords) + "; the line has no effect");
       break;
     case Unapplied::notForAction:
       warning(p.line, std::string(item) + " has no " + std::string(action) +

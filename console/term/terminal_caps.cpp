@@ -2,12 +2,12 @@
 // worked out once so that a frame only looks them up.
 #include "console/term/terminal_caps.h"
 
-#include "console/term/ansi_colour.h"
-
 #include <cstring>
 #include <iterator>
 
 #include <term.h>
+
+#include "console/term/ansi_colour.h"
 
 // term.h defines macros for every capability name; none of them is wanted here.
 #undef lines
