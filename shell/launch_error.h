@@ -41,3 +41,12 @@ constexpr const LaunchErrorText* launchErrorText(int n) {
     if (errorNumber(row.error) == n) return &row;
   return nullptr;
 }
+
+// One row per number, none of them 0.
+constexpr bool launchErrorsDistinct() {
+  for (const LaunchErrorText& row : kLaunchErrors)
+    if (row.error == LaunchError::kNone || launchErrorText(errorNumber(row.error)) != &row)
+      return false;
+  return true;
+}
+static_assert(launchErrorsDistinct());
