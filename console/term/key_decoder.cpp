@@ -61,35 +61,6 @@ bool isAsciiLetter(unsigned char c) {
 
 }  // namespace
 
-unsigned char functionKeyScanCode(int number, KeyModifier modifier) {
-  if (number < 1 || number > 12) return 0;
-  if (number <= 10) {
-    const int i = number - 1;
-    switch (modifier) {
-      case KeyModifier::kShift:
-        return static_cast<unsigned char>(scan::kShiftF1 + i);
-      case KeyModifier::kCtrl:
-        return static_cast<unsigned char>(scan::kCtrlF1 + i);
-      case KeyModifier::kAlt:
-        return static_cast<unsigned char>(scan::kAltF1 + i);
-      default:
-        return static_cast<unsigned char>(scan::kF1 + i);
-    }
-  }
-  // F11 and F12: 133/134 plain, then pairs for Shift, Ctrl and Alt.
-  const int i = number - 11;
-  switch (modifier) {
-    case KeyModifier::kShift:
-      return static_cast<unsigned char>(135 + i);
-    case KeyModifier::kCtrl:
-      return static_cast<unsigned char>(137 + i);
-    case KeyModifier::kAlt:
-      return static_cast<unsigned char>(139 + i);
-    default:
-      return static_cast<unsigned char>(scan::kF11 + i);
-  }
-}
-
 KeyModifier modifierFromParameter(int m) {
   const int bits = m - 1;
   if (bits <= 0 || bits > 15) return KeyModifier::kNone;

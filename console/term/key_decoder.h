@@ -14,13 +14,6 @@
 #include "console/model/text.h"
 #include "console/term/key_table.h"
 
-// The one modifier that decides a key's code; with several held, Alt wins over Ctrl over Shift,
-// as on the PC keyboard.
-enum class KeyModifier { kNone, kShift, kCtrl, kAlt };
-
-// The scan code of function key F<number> (1 to 12) with a modifier; 0 for another number.
-unsigned char functionKeyScanCode(int number, KeyModifier modifier);
-
 // The modifier of the xterm parameter form "ESC [ 1 ; m X" (m = 1 + Shift 1 + Alt 2 + Ctrl 4).
 KeyModifier modifierFromParameter(int m);
 

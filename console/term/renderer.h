@@ -20,10 +20,10 @@
 #include <cstdint>
 #include <string_view>
 
+#include "console/model/cp437.h"
 #include "console/model/screen.h"
 #include "console/model/text.h"
 #include "console/term/ansi_colour.h"
-#include "console/term/cp437.h"
 #include "console/term/terminal_caps.h"
 
 // Where the frames go: the terminal in the program, a string in tests.

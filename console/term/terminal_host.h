@@ -25,8 +25,8 @@
 #include <optional>
 
 #include "console/model/console_host.h"
+#include "console/model/cp437.h"
 #include "console/model/job_watch.h"
-#include "console/term/cp437.h"
 #include "console/term/key_decoder.h"
 #include "console/term/renderer.h"
 #include "console/term/start_guard.h"
