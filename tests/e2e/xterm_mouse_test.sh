@@ -6,23 +6,7 @@
 # server can start.
 source "$(dirname "$0")/lib.sh" "$1"
 work="$E2E_WORK"
-for tool in Xvfb xterm xdotool; do
-  command -v "$tool" >/dev/null || { echo "xterm_mouse_test: skipped, no $tool"; exit 0; }
-done
-
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb=$!
-xterm_pid=""
-stop_all() {
-  [ -n "$xterm_pid" ] && kill "$xterm_pid" 2>/dev/null
-  kill "$xvfb" 2>/dev/null
-  wait 2>/dev/null
-  e2e_cleanup
-}
-trap stop_all EXIT
-for _ in $(seq 1 50); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || { echo "xterm_mouse_test: skipped, Xvfb did not start"; exit 0; }
-export DISPLAY=":$(cat "$work/display")"
+e2e_start_x xterm xdotool xwd
 
 # Entries append their parameter to runs.log a moment after they start, so that the xterm
 # shows their screen by then and the menu's colour afterwards means the menu is back. After the
@@ -48,6 +32,7 @@ exec sleep 60"
 env -i HOME="$work" PATH="$PATH" DISPLAY="$DISPLAY" LANG=C.UTF-8 \
   xterm -geometry 80x25+0+0 -b 2 -e "$work/run.sh" &
 xterm_pid=$!
+E2E_X_PIDS="$E2E_X_PIDS $xterm_pid"
 wid=""
 for _ in $(seq 1 50); do
   wid=$(xdotool search --onlyvisible --pid "$xterm_pid" 2>/dev/null | head -n 1)

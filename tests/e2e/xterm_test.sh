@@ -5,23 +5,7 @@
 # (black on white), not a grey-on-black block. Skips cleanly where no X server can start.
 source "$(dirname "$0")/lib.sh" "$1"
 work="$E2E_WORK"
-for tool in Xvfb xterm xdotool xwd; do
-  command -v "$tool" >/dev/null || { echo "xterm_test: skipped, no $tool"; exit 0; }
-done
-
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb=$!
-xterm_pid=""
-stop_all() {
-  [ -n "$xterm_pid" ] && kill "$xterm_pid" 2>/dev/null
-  kill "$xvfb" 2>/dev/null
-  wait 2>/dev/null
-  e2e_cleanup
-}
-trap stop_all EXIT
-for _ in $(seq 1 50); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || { echo "xterm_test: skipped, Xvfb did not start"; exit 0; }
-export DISPLAY=":$(cat "$work/display")"
+e2e_start_x xterm xdotool xwd
 
 ln -s "$E2E_BUILD/param_demo" "$work/pd"
 printf 'SET BACK COLOR 1\r\nMENU Xterm\r\n%-20s%-40s%s\r\n' "Demo" "./pd" "one" >"$work/x.pro"
@@ -34,6 +18,7 @@ start_xterm() {  # TERM LOCALE
     'cd "$0" && TERM=$1 && export TERM && "$2" x.pro; echo $? >status; exec sleep 60' \
     "$work" "$1" "$E2E_BUILD/menu_shell" &
   xterm_pid=$!
+  E2E_X_PIDS="$E2E_X_PIDS $xterm_pid"
   wid=""
   for _ in $(seq 1 50); do
     wid=$(xdotool search --pid "$xterm_pid" 2>/dev/null | head -n 1)
@@ -65,6 +50,7 @@ for term in xterm xterm-256color; do
     e2e_expect "ALT-X screen in xterm's colours, $what" ffffff "$(e2e_wait_pixel "$wid" ffffff)"
     kill "$xterm_pid" 2>/dev/null
     wait "$xterm_pid" 2>/dev/null
+    E2E_X_PIDS=${E2E_X_PIDS/ $xterm_pid/}
     xterm_pid=""
   done
 done
