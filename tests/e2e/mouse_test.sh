@@ -100,7 +100,7 @@ e2e_keys F2
 touch "$work/go"
 wait_runs "3 1 1 11 2 11 12" "PGDN, a click on F1, F2, in that order"
 
-# Every end leaves reporting off: a click on ALT-X : Exits, Ctrl-C, SIGTERM.
+# Every end leaves reporting off: a click on ALT-X : Exits, Ctrl-C, the signals.
 click 15 18
 e2e_expect "a click on ALT-X : Exits" 0 "$(e2e_wait_exit)"
 e2e_expect "reporting after ALT-X" 0 "$(any_flag)"
@@ -109,13 +109,33 @@ e2e_menu_shown || e2e_fail "no menu"
 e2e_keys C-c
 e2e_expect "Ctrl-C status" 255 "$(e2e_wait_exit)"
 e2e_expect "reporting after Ctrl-C" 0 "$(any_flag)"
-for signal in TERM HUP; do
+# SIGTERM and SIGHUP end through the host's signal path, SIGQUIT like any other ending signal,
+# SIGSEGV and SIGABRT through the crash path's prepared resets.
+for signal in TERM HUP QUIT SEGV ABRT; do
   e2e_start 80 25 "$shell" mouse.pro
   e2e_menu_shown || e2e_fail "no menu"
   wait_flag 1 "reporting before SIG$signal"
   kill -"$signal" "$(e2e_program_pid)"
   e2e_expect "status after SIG$signal" $((128 + $(kill -l "$signal"))) "$(e2e_wait_exit)"
   e2e_expect "reporting after SIG$signal" 0 "$(any_flag)"
+done
+
+# A terminal known by its name alone (no terminfo entry here): reporting on, and off again at
+# the end and on the crash path, whose resets are prepared before the menu asks for reports.
+for signal in NONE SEGV; do
+  export E2E_TERM=st-256color
+  e2e_start 80 25 "$shell" mouse.pro
+  unset E2E_TERM
+  e2e_menu_shown || e2e_fail "no menu as st-256color"
+  wait_flag 1 "reporting as st-256color"
+  if [ "$signal" == NONE ]; then
+    click 15 18
+    e2e_expect "a click on ALT-X : Exits as st-256color" 0 "$(e2e_wait_exit)"
+  else
+    kill -"$signal" "$(e2e_program_pid)"
+    e2e_expect "SIG$signal as st-256color" $((128 + $(kill -l "$signal"))) "$(e2e_wait_exit)"
+  fi
+  e2e_expect "reporting after the end ($signal) as st-256color" 0 "$(any_flag)"
 done
 
 # Stopped from outside under a job-control shell: off while stopped, on again after "fg".
