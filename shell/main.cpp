@@ -17,6 +17,7 @@
 #include "console/term/terminal_host.h"
 #include "shell/clock.h"
 #include "shell/first_screen.h"
+#include "shell/hit_map.h"
 #include "shell/import_command.h"
 #include "shell/launch.h"
 #include "shell/printable_name.h"
@@ -191,6 +192,9 @@ int main(int argc, char** argv) {
   SystemClock clock;
   PosixProgramStarter starter(host);
   MenuShell shell(console, profile, clock, starter);
+  // Only the menu takes clicks: they stand for the keys whose texts they land on.
+  const MenuHitMap hitMap(shell.screen());
+  host.usePointer(&hitMap);
   shell.start();
   return host.finish(shell.run());
 }
