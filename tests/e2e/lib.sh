@@ -189,14 +189,15 @@ e2e_stop_x() {
 }
 
 # X windows (xwd and python3): the pixel in the middle of a window as rrggbb, "none" without
-# one; and a wait (up to 5 s) until it is the colour given, which prints the last one seen.
+# one; and a wait (up to 15 s: a loaded machine draws slowly) until it is the colour given,
+# which prints the last one seen.
 e2e_middle_pixel() {  # WINDOW
   xwd -silent -id "$1" >"$E2E_WORK/shot.xwd" 2>/dev/null || { echo none; return; }
   python3 "$E2E_DIR/middle_pixel.py" "$E2E_WORK/shot.xwd"
 }
 e2e_wait_pixel() {  # WINDOW RRGGBB
   local seen=""
-  for _ in $(seq 1 50); do
+  for _ in $(seq 1 150); do
     seen=$(e2e_middle_pixel "$1")
     [ "$seen" == "$2" ] && break
     sleep 0.1

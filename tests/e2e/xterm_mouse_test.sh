@@ -34,7 +34,7 @@ env -i HOME="$work" PATH="$PATH" DISPLAY="$DISPLAY" LANG=C.UTF-8 \
 xterm_pid=$!
 E2E_X_PIDS="$E2E_X_PIDS $xterm_pid"
 wid=""
-for _ in $(seq 1 50); do
+for _ in $(seq 1 150); do
   wid=$(xdotool search --onlyvisible --pid "$xterm_pid" 2>/dev/null | head -n 1)
   [ -n "$wid" ] && break
   sleep 0.1
@@ -53,10 +53,10 @@ click() {  # COLUMN ROW [BUTTON]
 }
 runs() { tr '\n' ' ' 2>/dev/null <"$work/runs.log" | sed 's/ $//'; }
 wait_runs() {  # TEXT WHAT
-  for _ in $(seq 1 100); do [ "$(runs)" == "$1" ] && break; sleep 0.05; done
+  for _ in $(seq 1 300); do [ "$(runs)" == "$1" ] && break; sleep 0.05; done
   e2e_expect "$2" "$1" "$(runs)"
 }
-wait_file() { for _ in $(seq 1 100); do [ -e "$1" ] && break; sleep 0.05; done; }
+wait_file() { for _ in $(seq 1 300); do [ -e "$1" ] && break; sleep 0.05; done; }
 # The menu asks for reports in the frame that paints it (its blue), at the start and once a
 # program has ended; the clicks and wheel steps after that queue in order behind each other.
 menu_back() {

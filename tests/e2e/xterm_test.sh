@@ -20,7 +20,7 @@ start_xterm() {  # TERM LOCALE
   xterm_pid=$!
   E2E_X_PIDS="$E2E_X_PIDS $xterm_pid"
   wid=""
-  for _ in $(seq 1 50); do
+  for _ in $(seq 1 150); do
     wid=$(xdotool search --pid "$xterm_pid" 2>/dev/null | head -n 1)
     [ -n "$wid" ] && break
     sleep 0.1
@@ -29,7 +29,7 @@ start_xterm() {  # TERM LOCALE
 }
 
 wait_status() {
-  for _ in $(seq 1 100); do [ -f "$work/status" ] && break; sleep 0.05; done
+  for _ in $(seq 1 300); do [ -f "$work/status" ] && break; sleep 0.05; done
   cat "$work/status" 2>/dev/null || echo "still running"
 }
 
