@@ -50,6 +50,9 @@ Renderer::Renderer(const TerminalCaps& caps, const GlyphTable& glyphs, OutputSin
   backspace_ = caps_.get(Cap::kCub1) == "\b";
   lineFeed_ = caps_.get(Cap::kCud1) == "\n" && caps_.get(Cap::kCr) == "\r";
   colours_ = caps_.colors() > 0;
+  // Every cell of every frame asks for its look: each attribute's is worked out once.
+  for (int attr = 0; attr < 256; ++attr)
+    looks_[attr] = ansiAttr(static_cast<std::uint8_t>(attr), caps_.brightColors(), colours_);
   prepareStrings();
 }
 
@@ -123,8 +126,7 @@ void Renderer::setTerminalSize(int columns, int rows) {
 }
 
 Renderer::Sgr Renderer::lookFor(std::uint8_t attr, bool plain) const {
-  if (plain) return Sgr{};
-  return ansiAttr(attr, caps_.brightColors(), colours_);
+  return plain ? Sgr{} : looks_[attr];
 }
 
 bool Renderer::shows(const Shown& front, std::uint8_t ch, const Sgr& look) const {
@@ -161,7 +163,14 @@ void Renderer::render(const Screen& screen) {
     const int clearBackground = sgr_.bg;
     for (int row = 0; row < visibleRows; ++row) renderRow(screen, row, plain, clearBackground);
   }
-  for (int row = 0; row < visibleRows; ++row) renderRow(screen, row, plain, kEveryBackground);
+  // A row of the model that is as it was at the last frame shows as it did: only the rows that
+  // changed are compared cell by cell (a page turn changes the names, not the frames).
+  for (int row = 0; row < visibleRows; ++row) {
+    const Cell* cells = &screen.cell(1, row + 1);
+    if (!full && std::memcmp(cells, shownCells_[row], sizeof shownCells_[row]) == 0) continue;
+    renderRow(screen, row, plain, kEveryBackground);
+  }
+  std::memcpy(shownCells_, &screen.cell(1, 1), sizeof shownCells_);
 
   moveTo(std::min(screen.cursorRow(), rows_) - 1, std::min(screen.cursorColumn(), columns_) - 1);
   if (cursorHidden_) {

@@ -19,6 +19,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <type_traits>
 
 #include "console/model/screen.h"
 #include "console/model/text.h"
@@ -124,6 +125,10 @@ class Renderer {
   bool plainShown_ = false;
 
   Shown front_[kScreenRows][kScreenColumns];
+  Sgr looks_[256];  // the look of each attribute on this terminal
+  // The model as the last frame showed it, compared and copied as bytes.
+  static_assert(sizeof(Cell) == 2 && std::is_trivially_copyable_v<Cell>);
+  Cell shownCells_[kScreenRows][kScreenColumns];
   std::uint32_t shownRevision_ = 0;
   int shownCursorColumn_ = 0, shownCursorRow_ = 0;
 
