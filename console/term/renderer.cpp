@@ -163,12 +163,20 @@ void Renderer::render(const Screen& screen) {
     const int clearBackground = sgr_.bg;
     for (int row = 0; row < visibleRows; ++row) renderRow(screen, row, plain, clearBackground);
   }
-  // A row of the model that is as it was at the last frame shows as it did: only the rows that
-  // changed are compared cell by cell (a page turn changes the names, not the frames).
+  // Cells of the model that are as they were at the last frame show as they did: only the
+  // span of each row from its first changed cell to its last is compared cell by cell (a page
+  // turn changes the names, not the frames).
   for (int row = 0; row < visibleRows; ++row) {
-    const Cell* cells = &screen.cell(1, row + 1);
-    if (!full && std::memcmp(cells, shownCells_[row], sizeof shownCells_[row]) == 0) continue;
-    renderRow(screen, row, plain, kEveryBackground);
+    int from = 0, to = kScreenColumns;
+    if (!full) {
+      const Cell* cells = &screen.cell(1, row + 1);
+      const Cell* shown = shownCells_[row];
+      if (std::memcmp(cells, shown, sizeof shownCells_[row]) == 0) continue;
+      while (from < to && cells[from] == shown[from]) ++from;
+      while (to > from && cells[to - 1] == shown[to - 1]) --to;
+      if (from == to) continue;
+    }
+    renderRow(screen, row, plain, kEveryBackground, from, to);
   }
   std::memcpy(shownCells_, &screen.cell(1, 1), sizeof shownCells_);
 
@@ -214,7 +222,8 @@ void Renderer::startFullFrame(const Screen& screen, bool plain, bool takeOver) {
     for (auto& cell : row) cell = Shown{' ', clearLook};
 }
 
-void Renderer::renderRow(const Screen& screen, int row, bool plain, int skipBackground) {
+void Renderer::renderRow(const Screen& screen, int row, bool plain, int skipBackground, int from,
+                         int to) {
   const int visible = std::min(columns_, kScreenColumns);
   // Writing the bottom-right cell of such a terminal would scroll it.
   const int writable =
@@ -224,7 +233,8 @@ void Renderer::renderRow(const Screen& screen, int row, bool plain, int skipBack
     return Shown{cell.ch, lookFor(cell.attr, plain)};
   };
 
-  for (int column = 0; column < visible;) {
+  const int last = std::min(visible, to);
+  for (int column = from; column < last;) {
     const Shown cell = want(column);
     if (cell.look.bg == skipBackground || shows(front_[row][column], cell.ch, cell.look)) {
       ++column;

@@ -97,8 +97,10 @@ class Renderer {
   bool shows(const Shown& front, std::uint8_t ch, const Sgr& look) const;
   void startFullFrame(const Screen& screen, bool plain, bool takeOver);
   static constexpr int kEveryBackground = -100;
-  // Sends the row's changed cells, except those on skipBackground.
-  void renderRow(const Screen& screen, int row, bool plain, int skipBackground);
+  // Sends the row's changed cells, except those on skipBackground; the cells that need writing
+  // start in columns from to to - 1 (counted from 0), though a run may reach further.
+  void renderRow(const Screen& screen, int row, bool plain, int skipBackground, int from = 0,
+                 int to = kScreenColumns);
   void setLook(const Sgr& want);
   void setBlankLook(const Sgr& want);
   void moveTo(int row, int column);
