@@ -8,7 +8,8 @@
 // of the harness: the first byte of the floor started without its files), PgDn to its frame, the
 // clock tick's lag after the wall-clock second turns (arrival of its first byte), peak resident
 // memory, the profile read of 100 MB of directive lines (menu_shell --print, beside `wc -l`), and
-// with valgrind installed the instructions of a start-up and of one page turn (callgrind).
+// with valgrind installed the instructions of a start-up and of one page turn (callgrind); with
+// dialog installed, start-up is also set beside that of a dialog message box.
 #include <poll.h>
 #include <pty.h>
 #include <sys/stat.h>
@@ -129,9 +130,9 @@ class PtyRun {
 
   void send(std::string_view keys) { typeKeys(fd_, keys); }
 
-  // Alt-X, then reaps the program; false when it had to be killed.
-  bool finish() {
-    send("\x1bx");
+  // Alt-X (or the keys given), then reaps the program; false when it had to be killed.
+  bool finish(std::string_view keys = "\x1bx") {
+    send(keys);
     readUntilEnd(30000);
     for (int i = 0; i < 3000; ++i) {
       if (waitpid(pid_, nullptr, WNOHANG) == pid_) {
@@ -183,6 +184,7 @@ std::string benchProfile() {
 struct Program {
   std::string label;
   std::vector<std::string> argv;  // the profile or the floor's frame files included
+  std::string quitKeys = "\x1bx";
 };
 
 // Start to the end of the first frame's burst (chunks less than 5 ms apart).
@@ -192,7 +194,7 @@ std::optional<double> startOnce(const Program& p) {
   Nanos end = run.chunks().back().at;
   while (run.pump(5)) end = run.chunks().back().at;
   const double ms = toMs(end - run.startedAt());
-  run.finish();
+  run.finish(p.quitKeys);
   return ms;
 }
 
@@ -343,13 +345,21 @@ int main(int argc, char** argv) {
   std::printf("shell %s\nprevious %s\nfloor %s\nTERM=xterm-256color, 80x25\n\n", shell.c_str(),
               previous.empty() ? "(none)" : previous.c_str(), floor.c_str());
 
+  // The peer a user would pick instead, where installed: a dialog message box whose text is
+  // the key help the other programs' frames end with, left with Enter.
+  const Program dialog{
+      "dialog", {"/usr/bin/dialog", "--msgbox", std::string(kKeyHelp), "10", "40"}, "\r"};
+  const bool haveDialog = access(dialog.argv[0].c_str(), X_OK) == 0;
+
   // Start-up, interleaved: the harness, then each program, 31 rounds.
-  std::vector<double> harness;
+  std::vector<double> harness, dialogStarts;
   std::vector<std::vector<double>> starts(programs.size());
   for (int round = 0; round < 31; ++round) {
     if (const auto ms = harnessOnce(floor)) harness.push_back(*ms);
     for (std::size_t i = 0; i < programs.size(); ++i)
       if (const auto ms = startOnce(programs[i])) starts[i].push_back(*ms);
+    if (haveDialog)
+      if (const auto ms = startOnce(dialog)) dialogStarts.push_back(*ms);
   }
 
   // Page turns, interleaved by session: 5 rounds of 40 turns each.
@@ -373,6 +383,16 @@ int main(int argc, char** argv) {
   for (std::size_t i = 0; i < programs.size(); ++i) cells.push_back(fixed(median(starts[i]), "ms"));
   row("  gross", cells);
   row("  the harness (first byte of a static program)", {fixed(median(harness), "ms")});
+  if (dialogStarts.empty()) {
+    std::printf("  (dialog is not installed: no start-up beside it)\n");
+  } else {
+    const double dialogNet = median(dialogStarts) - median(harness);
+    row("  dialog --msgbox, net", {fixed(dialogNet, "ms")});
+    cells.clear();
+    for (std::size_t i = 0; i < programs.size(); ++i)
+      cells.push_back(fixed((median(starts[i]) - median(harness)) / dialogNet, "x", 2));
+    row("  net start-up / dialog's", cells);
+  }
   cells.clear();
   for (std::size_t i = 0; i < programs.size(); ++i)
     cells.push_back(fixed(median(sessions[i].turnMs), "ms"));

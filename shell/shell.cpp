@@ -14,7 +14,10 @@ void MenuShell::start() {
 
 void MenuShell::idleStep() {
   screen_.showClock();
-  console_.waitForKey(profile_.timeShown ? clock_.millisToNextSecond() : -1);
+  if (profile_.timeShown)
+    console_.waitForKeyOrSecond(clock_.millisToNextSecond());
+  else
+    console_.waitForKey(-1);
 }
 
 void MenuShell::pass() {

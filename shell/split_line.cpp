@@ -15,12 +15,14 @@ void splitLine(std::string_view line, LineWords& out) {
     while (p < end && *p != ' ') ++p;
     out.word(k).assign({word, static_cast<std::size_t>(p - word)});
     if (p == end) {
-      for (int j = k + 1; j <= kLineWords; ++j) out.word(j).assign(" ");
+      for (int j = k + 1; j < out.blankFrom; ++j) out.word(j).assign(" ");
+      out.blankFrom = k + 1;
       return;
     }
     ++p;  // the blank that ends the word
     if (k == kLineWords - 1) {
       out.word(kLineWords).assign({p, static_cast<std::size_t>(end - p)});
+      out.blankFrom = kLineWords + 1;
       return;
     }
   }

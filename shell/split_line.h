@@ -12,6 +12,9 @@ inline constexpr int kLineWords = 10;
 
 struct LineWords {
   std::array<Text<255>, kLineWords> words;
+  // splitLine's own note: the words from this one on already hold one blank, so a short line
+  // after a short line sets only the words the two lines use.
+  int blankFrom = kLineWords + 1;
 
   // Word k, counted from 1 to 10.
   const Text<255>& word(int k) const { return words[static_cast<std::size_t>(k - 1)]; }

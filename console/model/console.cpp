@@ -54,6 +54,11 @@ void Console::waitForKey(int timeoutMs) {
   if (!host_.endPending()) host_.waitForInput(timeoutMs);
 }
 
+void Console::waitForKeyOrSecond(int fallbackMs) {
+  host_.show(screen_);
+  if (!host_.endPending()) host_.waitForInputOrSecond(fallbackMs);
+}
+
 ProgramEnd Console::endProgram(int status) {
   checkInterrupt();
   if (!host_.endPending()) {

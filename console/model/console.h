@@ -34,6 +34,9 @@ class Console {
   std::uint8_t readKey();
   // Shows pending output, then sleeps until a key may be waiting or timeoutMs pass.
   void waitForKey(int timeoutMs);
+  // The same, until a key may be waiting or the wall clock's second turns (fallbackMs: the time
+  // to that turn, for hosts without a timer).
+  void waitForKeyOrSecond(int fallbackMs);
 
   // True once the program is to end: the caller returns to main with endProgram's result.
   bool ending() { return host_.endPending(); }

@@ -24,6 +24,9 @@ class ConsoleHost {
   virtual int takeKey() = 0;
   // Sleeps until input may be waiting, a signal arrives, or timeoutMs pass (-1: no timeout).
   virtual void waitForInput(int timeoutMs) = 0;
+  // As waitForInput, and also until the wall clock's second turns or the system clock is set.
+  // A host without a timer of its own waits fallbackMs (the time to the next second) instead.
+  virtual void waitForInputOrSecond(int fallbackMs) { waitForInput(fallbackMs); }
   // The interrupt key was pressed and not yet acted on.
   virtual bool interruptPending() = 0;
   // Throws away every key waiting, the interrupt included.

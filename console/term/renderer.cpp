@@ -52,6 +52,9 @@ Renderer::Renderer(const TerminalCaps& caps, const GlyphTable& glyphs, OutputSin
   backspace_ = caps_.get(Cap::kCub1) == "\b";
   lineFeed_ = caps_.get(Cap::kCud1) == "\n" && caps_.get(Cap::kCr) == "\r";
   colours_ = caps_.colors() > 0;
+  // Every cell of every frame asks for its look: each attribute's is worked out once.
+  for (int attr = 0; attr < 256; ++attr)
+    looks_[attr] = ansiAttr(static_cast<std::uint8_t>(attr), caps_.brightColors(), colours_);
   prepareStrings();
 }
 
@@ -131,8 +134,7 @@ void Renderer::setTerminalSize(int columns, int rows) {
 }
 
 Renderer::Sgr Renderer::lookFor(std::uint8_t attr, bool plain) const {
-  if (plain) return Sgr{};
-  return ansiAttr(attr, caps_.brightColors(), colours_);
+  return plain ? Sgr{} : looks_[attr];
 }
 
 bool Renderer::shows(const Shown& front, std::uint8_t ch, const Sgr& look) const {
@@ -169,7 +171,22 @@ void Renderer::render(const Screen& screen) {
     const int clearBackground = sgr_.bg;
     for (int row = 0; row < visibleRows; ++row) renderRow(screen, row, plain, clearBackground);
   }
-  for (int row = 0; row < visibleRows; ++row) renderRow(screen, row, plain, kEveryBackground);
+  // Cells of the model that are as they were at the last frame show as they did: only the
+  // span of each row from its first changed cell to its last is compared cell by cell (a page
+  // turn changes the names, not the frames).
+  for (int row = 0; row < visibleRows; ++row) {
+    int from = 0, to = kScreenColumns;
+    if (!full) {
+      const Cell* cells = &screen.cell(1, row + 1);
+      const Cell* shown = shownCells_[row];
+      if (std::memcmp(cells, shown, sizeof shownCells_[row]) == 0) continue;
+      while (from < to && cells[from] == shown[from]) ++from;
+      while (to > from && cells[to - 1] == shown[to - 1]) --to;
+      if (from == to) continue;
+    }
+    renderRow(screen, row, plain, kEveryBackground, from, to);
+  }
+  std::memcpy(shownCells_, &screen.cell(1, 1), sizeof shownCells_);
 
   moveTo(std::min(screen.cursorRow(), rows_) - 1, std::min(screen.cursorColumn(), columns_) - 1);
   if (cursorHidden_) {
@@ -214,7 +231,8 @@ void Renderer::startFullFrame(const Screen& screen, bool plain, bool takeOver) {
     for (auto& cell : row) cell = Shown{' ', clearLook};
 }
 
-void Renderer::renderRow(const Screen& screen, int row, bool plain, int skipBackground) {
+void Renderer::renderRow(const Screen& screen, int row, bool plain, int skipBackground, int from,
+                         int to) {
   const int visible = std::min(columns_, kScreenColumns);
   // Writing the bottom-right cell of such a terminal would scroll it.
   const int writable =
@@ -224,7 +242,8 @@ void Renderer::renderRow(const Screen& screen, int row, bool plain, int skipBack
     return Shown{cell.ch, lookFor(cell.attr, plain)};
   };
 
-  for (int column = 0; column < visible;) {
+  const int last = std::min(visible, to);
+  for (int column = from; column < last;) {
     const Shown cell = want(column);
     if (cell.look.bg == skipBackground || shows(front_[row][column], cell.ch, cell.look)) {
       ++column;

@@ -19,6 +19,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <type_traits>
 
 #include "console/model/cp437.h"
 #include "console/model/screen.h"
@@ -103,8 +104,10 @@ class Renderer {
   bool shows(const Shown& front, std::uint8_t ch, const Sgr& look) const;
   void startFullFrame(const Screen& screen, bool plain, bool takeOver);
   static constexpr int kEveryBackground = -100;
-  // Sends the row's changed cells, except those on skipBackground.
-  void renderRow(const Screen& screen, int row, bool plain, int skipBackground);
+  // Sends the row's changed cells, except those on skipBackground; the cells that need writing
+  // start in columns from to to - 1 (counted from 0), though a run may reach further.
+  void renderRow(const Screen& screen, int row, bool plain, int skipBackground, int from = 0,
+                 int to = kScreenColumns);
   void setLook(const Sgr& want);
   void setBlankLook(const Sgr& want);
   void moveTo(int row, int column);
@@ -132,6 +135,10 @@ class Renderer {
   bool plainShown_ = false;
 
   Shown front_[kScreenRows][kScreenColumns];
+  Sgr looks_[256];  // the look of each attribute on this terminal
+  // The model as the last frame showed it, compared and copied as bytes.
+  static_assert(sizeof(Cell) == 2 && std::is_trivially_copyable_v<Cell>);
+  Cell shownCells_[kScreenRows][kScreenColumns];
   std::uint32_t shownRevision_ = 0;
   int shownCursorColumn_ = 0, shownCursorRow_ = 0;
 

@@ -189,6 +189,8 @@ const char* TerminalHost::start(int inFd, int outFd, TerminalOptions options) {
   sink_.wakeFd = wakeRead_;
   push(Undo::kWakePipe);
   gHostActive.store(true);
+  // Without a timerfd the clock's wait falls back to a timeout.
+  if (wallTimer_.open()) push(Undo::kSecondTimer);
 
   prepareCrashPath();
   installHandlers();
@@ -234,6 +236,10 @@ void TerminalHost::unwind() {
         break;
       case Undo::kSignals:
         removeHandlers();
+        break;
+      case Undo::kSecondTimer:
+        wallTimer_.close();
+        second_.reset();
         break;
       case Undo::kWakePipe:
         gWakeFd.store(-1);
@@ -409,6 +415,17 @@ int TerminalHost::takeKey() {
 }
 
 void TerminalHost::waitForInput(int timeoutMs) {
+  wait(timeoutMs, -1);
+}
+
+void TerminalHost::waitForInputOrSecond(int fallbackMs) {
+  // Armed before anything is looked at, so that a wait that returns at once still leaves the
+  // timer set for the second the clock line shows next.
+  const int timerFd = undoCount_ > 0 ? second_.armForNextSecond() : -1;
+  wait(timerFd < 0 ? fallbackMs : -1, timerFd);
+}
+
+void TerminalHost::wait(int timeoutMs, int timerFd) {
   actOnSignals();
   long now = nowMs();
   if (ending_ || gInterrupt.load() || decoder_.hasKey(now)) return;
@@ -416,9 +433,10 @@ void TerminalHost::waitForInput(int timeoutMs) {
   int resolve = decoder_.millisUntilResolve(now);
   if (resolve >= 0 && (timeout < 0 || resolve < timeout)) timeout = resolve;
 
-  pollfd fds[2] = {{inFd_, POLLIN, 0}, {wakeRead_, POLLIN, 0}};
-  if (poll(fds, 2, timeout) > 0) {
+  pollfd fds[3] = {{inFd_, POLLIN, 0}, {wakeRead_, POLLIN, 0}, {timerFd, POLLIN, 0}};
+  if (poll(fds, timerFd >= 0 ? 3 : 2, timeout) > 0) {
     if (fds[1].revents & POLLIN) drain(wakeRead_);
+    if (fds[2].revents & POLLIN) second_.takeExpiry();
     // A terminal that hung up would wake every poll at once: end as on SIGHUP.
     if (terminalHungUp(fds[0].revents, false)) hangUp();
   }

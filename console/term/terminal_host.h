@@ -29,6 +29,7 @@
 #include "console/model/job_watch.h"
 #include "console/term/key_decoder.h"
 #include "console/term/renderer.h"
+#include "console/term/second_timer.h"
 #include "console/term/start_guard.h"
 #include "console/term/terminal_caps.h"
 #include "console/term/terminal_modes.h"
@@ -62,6 +63,9 @@ class TerminalHost : public ConsoleHost, public JobWatch {
   bool keyWaiting() override;
   int takeKey() override;
   void waitForInput(int timeoutMs) override;
+  // The timer is armed for the next whole second here only: a menu without a clock line has
+  // nothing but keys and signals to wake for.
+  void waitForInputOrSecond(int fallbackMs) override;
   bool interruptPending() override;
   void discardKeys() override;
 
@@ -94,7 +98,7 @@ class TerminalHost : public ConsoleHost, public JobWatch {
   void restoreTerminal();
 
  private:
-  enum class Undo { kWakePipe, kSignals, kModes, kDisplay };
+  enum class Undo { kWakePipe, kSecondTimer, kSignals, kModes, kDisplay };
 
   // Frames wait in poll for the terminal to take them, so that a terminal which stops reading
   // (flow control, a stuck link) cannot keep an end signal from being seen; once an end is
@@ -127,6 +131,8 @@ class TerminalHost : public ConsoleHost, public JobWatch {
   // the end pending.
   bool inputWaiting();
   void hangUp();
+  // Polls the terminal, the self-pipe and timerFd (-1: none) for timeoutMs (-1: no timeout).
+  void wait(int timeoutMs, int timerFd);
 
   int graceMs_;
   TerminalOptions options_;
@@ -142,7 +148,7 @@ class TerminalHost : public ConsoleHost, public JobWatch {
   bool ending_ = false;
   ProgramEnd end_;
 
-  Undo undo_[4] = {};
+  Undo undo_[5] = {};
   int undoCount_ = 0;
 
   TerminalModes modes_;
@@ -151,5 +157,7 @@ class TerminalHost : public ConsoleHost, public JobWatch {
   FdSink sink_;
   std::optional<Renderer> renderer_;
   KeyDecoder decoder_;
+  TimerfdWallTimer wallTimer_;
+  SecondTimer second_{wallTimer_};
   StartGuard startGuard_;
 };

@@ -25,6 +25,7 @@ class FakeHost : public ConsoleHost {
   int shows = 0;
   int suspends = 0, resumes = 0;
   std::vector<int> waits;           // timeouts passed to waitForInput
+  int secondWaits = 0;              // of them, waits that also end when the second turns
   std::function<void()> onWait;     // runs inside each wait, e.g. to tick a clock
   std::function<void()> onSuspend;  // runs while the terminal is handed over
 
@@ -46,6 +47,10 @@ class FakeHost : public ConsoleHost {
     waits.push_back(timeoutMs);
     if (onWait) onWait();
     if (timeoutMs < 0 && keys.empty() && !interrupt && !onWait) throw std::runtime_error("blocked");
+  }
+  void waitForInputOrSecond(int fallbackMs) override {
+    ++secondWaits;
+    waitForInput(fallbackMs);
   }
   bool interruptPending() override { return interrupt; }
   void discardKeys() override {

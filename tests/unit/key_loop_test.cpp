@@ -126,6 +126,7 @@ TEST_F(KeyLoopTest, IdleStepShowsTheClockAndSleepsUntilTheNextSecond) {
   EXPECT_EQ(screen.cell(15, 1).ch, 'T');
   ASSERT_EQ(host.waits.size(), 1u);
   EXPECT_EQ(host.waits[0], 1000);
+  EXPECT_EQ(host.secondWaits, 1) << "the wait also ends when the wall clock's second turns";
   // A pass that handles a key runs no idle step.
   host.pressExtended(scan::kUp);
   shell.pass();
@@ -135,6 +136,7 @@ TEST_F(KeyLoopTest, IdleStepShowsTheClockAndSleepsUntilTheNextSecond) {
   host.onWait = [] {};
   shell.pass();
   EXPECT_EQ(host.waits.back(), -1);
+  EXPECT_EQ(host.secondWaits, 1) << "no timer without a clock line";
 }
 
 }  // namespace

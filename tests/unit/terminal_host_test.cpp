@@ -234,6 +234,53 @@ TEST_F(TerminalHostTest, InterruptIsNotedAndDiscardedWithTheKeys) {
   host.restoreTerminal();
 }
 
+// The host's timerfd as the kernel shows it in /proc/self/fdinfo: its "settime flags" and
+// "it_value" lines, empty when the host has none.
+std::string timerState() {
+  for (int fd = 0; fd < 1024; ++fd) {
+    char link[64], target[64] = {};
+    std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+    if (readlink(link, target, sizeof target - 1) <= 0 ||
+        std::string_view(target) != "anon_inode:[timerfd]")
+      continue;
+    std::ifstream info("/proc/self/fdinfo/" + std::to_string(fd));
+    std::string line, state;
+    while (std::getline(info, line))
+      if (line.rfind("settime flags:", 0) == 0 || line.rfind("it_value:", 0) == 0)
+        state += line + "\n";
+    return state;
+  }
+  return "";
+}
+
+TEST_F(TerminalHostTest, TheClocksWaitEndsRightAfterTheSecondTurns) {
+  TerminalHost host;
+  ASSERT_EQ(host.start(slave_, slave_), nullptr);
+  const std::string unarmed = timerState();
+  ASSERT_NE(unarmed.find("it_value: (0, 0)"), std::string::npos) << unarmed;
+  host.waitForInput(10);
+  EXPECT_EQ(timerState(), unarmed) << "a wait for keys alone arms nothing";
+
+  // Woken by the timer, not by the fallback's ten seconds; never before the second turned.
+  timespec before{}, after{};
+  clock_gettime(CLOCK_REALTIME, &before);
+  auto start = std::chrono::steady_clock::now();
+  host.waitForInputOrSecond(10000);
+  clock_gettime(CLOCK_REALTIME, &after);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
+  EXPECT_GT(after.tv_sec, before.tv_sec);
+
+  // The next wait arms it for the next whole second: absolute, cancelled when the clock is set.
+  type("x");
+  host.waitForInputOrSecond(10000);
+  const std::string armed = timerState();
+  EXPECT_NE(armed.find("settime flags: 03"), std::string::npos) << armed;
+  EXPECT_EQ(armed.find("it_value: (0, 0)"), std::string::npos) << armed;
+  EXPECT_TRUE(host.keyWaiting()) << "a key ends the wait at once";
+  host.restoreTerminal();
+  EXPECT_EQ(timerState(), "") << "closed with the rest";
+}
+
 TEST_F(TerminalHostTest, ResizeAndCtrlLRedrawEverything) {
   TerminalHost host;
   ASSERT_EQ(host.start(slave_, slave_), nullptr);
