@@ -149,11 +149,10 @@ void MenuScreen::paintNames() {
   showDate();
 
   if (profile_.titleShown) {
-    const auto column =
-        static_cast<std::uint8_t>((80 - static_cast<int>(profile_.title.size())) / 2 + 2);
+    const auto column = static_cast<std::uint8_t>((80 - static_cast<int>(title_.size())) / 2 + 2);
     console_.moveCursor(column, profile_.titleRow);
     console_.setForeground(profile_.titleColor);
-    console_.writeText(profile_.title);
+    console_.writeText(title_);
   }
 
   if (profile_.keysShown) {

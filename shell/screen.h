@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "console/model/console.h"
 #include "console/model/text.h"
@@ -21,6 +22,9 @@ class MenuScreen {
 
   // Clears the screen and draws frames, labels, names, clock, date, title and key help.
   void paintMenu();
+  // The title the repaints show, as it is to appear (the profile's title stays as read).
+  void setTitle(std::string_view title) { title_.assign(title); }
+  const Text<255>& title() const { return title_; }
   // Writes the clock line when the second differs from the one drawn last.
   void showClock();
   void showDate();
@@ -47,6 +51,7 @@ class MenuScreen {
   Console& console_;
   const MenuProfile& profile_;
   Clock& clock_;
+  Text<255> title_;
   // Any start value serves; one no second can have shows the first line at once.
   std::uint16_t lastSecondShown_ = 0xFFFF;
   bool baseKept_ = false;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 #include "console/model/scan_codes.h"
@@ -51,6 +52,8 @@ class KeyDecoder {
 
   // The next readKey result (0 to 255), or -1 when none is complete yet.
   int next(long nowMs);
+  // True when the result next gave last was the scan code of an extended key, not a byte typed.
+  bool tookScanCode() const { return tookScanCode_; }
   // True when a result is ready; takes nothing.
   bool hasKey(long nowMs);
   // Milliseconds until a waiting partial sequence is resolved (0: due now), -1 when none waits.
@@ -82,7 +85,9 @@ class KeyDecoder {
   std::size_t decodeOne(bool timedOut);
   void resolveIfDue(long nowMs);
   int currentDelayMs() const;
-  void emit(unsigned char result);
+  // Results are kept with a mark on the scan code that follows an extended key's 0.
+  static constexpr std::uint16_t kScanCodeMark = 0x100;
+  void emit(unsigned char result, std::uint16_t mark = 0);
   void emitExtended(unsigned char scanCode);
 
   int delayMs_;
@@ -99,7 +104,8 @@ class KeyDecoder {
   bool skipping_ = false;  // inside an over-long sequence: drop it up to its final byte
   long lastByteMs_ = 0;
 
-  unsigned char results_[kMaxResults] = {};
+  std::uint16_t results_[kMaxResults] = {};
   std::size_t resultHead_ = 0;
   std::size_t resultCount_ = 0;
+  bool tookScanCode_ = false;
 };

@@ -4,7 +4,6 @@
 
 #include <atomic>
 #include <cerrno>
-#include <clocale>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -171,10 +170,9 @@ const char* TerminalHost::start(int inFd, int outFd, TerminalOptions options) {
   ending_ = hungUp_ = false;
   end_ = {};
 
-  std::setlocale(LC_CTYPE, "");
-  glyphs_ = GlyphTable::forCurrentLocale();
+  glyphs_ = options.glyphs;
   {
-    TerminfoEntry entry(std::getenv("TERM"), outFd);
+    TerminfoEntry entry(options.term, outFd);
     caps_.emplace(TerminalCaps::fromTerminfo(entry));
     if (entry.loaded()) addTerminfoKeys(decoder_);
   }
@@ -393,8 +391,7 @@ int TerminalHost::takeKey() {
   int key = decoder_.next(nowMs());
   if (key < 0) return key;
   // Ctrl-L stays a key for the program, and also repaints a garbled terminal.
-  if (key == 12 && !expectScanCode_) requestFullRedraw();
-  expectScanCode_ = key == 0 && !expectScanCode_;
+  if (key == 12 && !decoder_.tookScanCode()) requestFullRedraw();
   return key;
 }
 
@@ -422,7 +419,6 @@ bool TerminalHost::interruptPending() {
 void TerminalHost::discardKeys() {
   gInterrupt.store(0);
   decoder_.clear();
-  expectScanCode_ = false;
   // The raw mode's reads return at once, so this takes only what has already arrived.
   unsigned char buffer[256];
   for (int i = 0; i < 64 && ::read(inFd_, buffer, sizeof buffer) > 0; ++i) {

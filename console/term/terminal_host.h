@@ -11,7 +11,9 @@
 // Use:
 //   Screen screen;                      // 80 x 25, light grey on black, cursor at 1,1
 //   TerminalHost host;
-//   if (const char* error = host.start(STDIN_FILENO, STDOUT_FILENO)) {
+//   std::setlocale(LC_CTYPE, "");
+//   TerminalOptions options{.term = std::getenv("TERM"), .glyphs = GlyphTable::forCurrentLocale()};
+//   if (const char* error = host.start(STDIN_FILENO, STDOUT_FILENO, options)) {
 //     std::fprintf(stderr, "menu_shell: %s\n", error);   // nothing of the terminal changed
 //     return 1;
 //   }
@@ -33,10 +35,16 @@
 #include "console/term/terminal_caps.h"
 #include "console/term/terminal_modes.h"
 
+// What the caller decides about the terminal; the host reads no environment of its own.
 struct TerminalOptions {
   // keyWaiting only looks at the terminal's input queue and reads nothing, so the key that is
   // waiting is still there for the next program that reads the terminal.
   bool leaveKeysQueued = false;
+  // The terminal type whose terminfo entry gives the sequences and the keys (the value of
+  // TERM); null or empty: the plain ANSI sequences and the built-in keys only.
+  const char* term = nullptr;
+  // How screen bytes are written, as the caller's locale calls for.
+  GlyphTable glyphs = GlyphTable::ascii();
 };
 
 // The hang-up rule: the terminal is gone when poll reports a hang-up, an error or a closed
@@ -128,9 +136,8 @@ class TerminalHost : public ConsoleHost, public JobWatch {
   int inFd_ = -1;
   int wakeRead_ = -1, wakeWrite_ = -1;
   bool suspended_ = false;
-  bool foreground_ = false;      // the process group was the terminal's foreground at start-up
-  bool hungUp_ = false;          // the terminal is gone
-  bool expectScanCode_ = false;  // the last key taken was the 0 of an extended key
+  bool foreground_ = false;  // the process group was the terminal's foreground at start-up
+  bool hungUp_ = false;      // the terminal is gone
   static constexpr long kFrameHoldMs = 100;
   long heldSinceMs_ = -1;               // when a frame was first held back for waiting keys
   const Screen* heldScreen_ = nullptr;  // the screen of that frame

@@ -1,6 +1,6 @@
 // The terminal host on a real pseudo-terminal: raw mode and its exact undo, keys read one at a
 // time or left queued, signals acted on outside their handlers, and every way out restoring the
-// terminal. TERM names no entry, so output uses the ANSI defaults.
+// terminal. No terminal type is given, so output uses the ANSI defaults.
 #include "console/term/terminal_host.h"
 
 #include <gtest/gtest.h>
@@ -51,16 +51,8 @@ class TerminalHostTest : public ::testing::Test {
     size.ws_row = 25;
     ASSERT_EQ(openpty(&master_, &slave_, nullptr, nullptr, &size), 0);
     ASSERT_EQ(tcgetattr(slave_, &original_), 0);
-    const char* term = std::getenv("TERM");
-    savedTerm_ = term ? term : "";
-    hadTerm_ = term != nullptr;
-    setenv("TERM", "no-such-terminal-for-tests", 1);
   }
   void TearDown() override {
-    if (hadTerm_)
-      setenv("TERM", savedTerm_.c_str(), 1);
-    else
-      unsetenv("TERM");
     close(master_);
     close(slave_);
   }
@@ -104,8 +96,6 @@ class TerminalHostTest : public ::testing::Test {
 
   int master_ = -1, slave_ = -1;
   termios original_{};
-  std::string savedTerm_;
-  bool hadTerm_ = false;
   Screen screen;
 };
 
