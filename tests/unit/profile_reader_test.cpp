@@ -549,7 +549,7 @@ TEST(ProfileReader, RuntimeErrorReport) {
 
 TEST(ProfileReader, OpenFailureMessage) {
   Screen screen(0x17);  // light grey on blue, as found at start-up
-  for (int row = 1; row <= kScreenRows; ++row) screen.cell(40, row) = Cell{'x', 0x4F};
+  for (int row = 1; row <= kScreenRows; ++row) screen.setCell(40, row, Cell{'x', 0x4F});
   FakeHost host;
   Console console(screen, host);
   const std::string name = "a/b/" + std::string(60, 'n') + ".pro";
