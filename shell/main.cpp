@@ -20,12 +20,15 @@
 #include "shell/first_screen.h"
 #include "shell/import_command.h"
 #include "shell/launch.h"
+#include "shell/open_failure.h"
 #include "shell/profile.h"
 #include "shell/profile_check.h"
 #include "shell/profile_choice.h"
 #include "shell/profile_files.h"
 #include "shell/profile_reader.h"
+#include "shell/program_files.h"
 #include "shell/program_start.h"
+#include "shell/runtime_error.h"
 #include "shell/shell.h"
 
 namespace {

@@ -19,6 +19,10 @@
 #include <string>
 #include <vector>
 
+#include "shell/number_word.h"
+#include "shell/open_failure.h"
+#include "shell/row_code.h"
+#include "shell/runtime_error.h"
 #include "support/fakes.h"
 #include "support/memory_files.h"
 #include "support/screen_picture.h"
