@@ -45,8 +45,8 @@ int main(int argc, char** argv) {
   const TerminalOptions options{.leaveKeysQueued = true,
                                 .term = std::getenv("TERM"),
                                 .glyphs = GlyphTable::forCurrentLocale()};
-  if (const char* error = host.start(STDIN_FILENO, STDOUT_FILENO, options)) {
-    std::fprintf(stderr, "param_demo: %s\n", error);
+  if (const HostError error = host.start(STDIN_FILENO, STDOUT_FILENO, options)) {
+    std::fprintf(stderr, "param_demo: %s\n", error.reason);
     return 1;
   }
   Console console(screen, host);

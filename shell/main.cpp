@@ -180,8 +180,8 @@ int main(int argc, char** argv) {
   std::setlocale(LC_CTYPE, "");
   const TerminalOptions options{.term = std::getenv("TERM"),
                                 .glyphs = GlyphTable::forCurrentLocale()};
-  if (const char* error = host.start(STDIN_FILENO, STDOUT_FILENO, options)) {
-    std::fprintf(stderr, "menu_shell: %s\n", error);
+  if (const HostError error = host.start(STDIN_FILENO, STDOUT_FILENO, options)) {
+    std::fprintf(stderr, "menu_shell: %s\n", error.reason);
     return 1;
   }
   Console console(screen, host);

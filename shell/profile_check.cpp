@@ -119,16 +119,17 @@ struct BareLineFeeds {
 // Looks at the raw bytes up to the first Ctrl-Z, which ends the profile.
 BareLineFeeds findBareLineFeeds(ProfileFiles& files, const char* name) {
   BareLineFeeds found;
-  ByteSource* source = files.open(name);
-  if (source == nullptr) return found;
+  const HostResult<ByteSource*> opened = files.open(name);
+  if (opened.error) return found;
+  ByteSource* source = opened.value;
   static char buffer[64 * 1024];
   std::uint32_t line = 1;
   char previous = 0;
   for (;;) {
-    const long n = source->read(buffer, sizeof buffer);
-    if (n <= 0) break;
+    const HostResult<std::size_t> n = source->read(buffer, sizeof buffer);
+    if (n.error || n.value == 0) break;
     bool end = false;
-    for (long i = 0; i < n && !end; ++i) {
+    for (std::size_t i = 0; i < n.value && !end; ++i) {
       const char c = buffer[i];
       if (c == 0x1A)
         end = true;

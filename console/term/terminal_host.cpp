@@ -158,11 +158,11 @@ TerminalHost::~TerminalHost() {
   restoreTerminal();
 }
 
-const char* TerminalHost::start(int inFd, int outFd, TerminalOptions options) {
-  if (undoCount_ > 0 || gHostActive.load()) return "the terminal is already in use";
-  if (!modes_.capture(inFd)) return "standard input is not a terminal";
+HostError TerminalHost::start(int inFd, int outFd, TerminalOptions options) {
+  if (undoCount_ > 0 || gHostActive.load()) return {EBUSY, "the terminal is already in use"};
+  if (!modes_.capture(inFd)) return {ENOTTY, "standard input is not a terminal"};
   // Frames written into a pipe or a file would be of no use to anyone.
-  if (!isatty(outFd)) return "standard output is not a terminal";
+  if (!isatty(outFd)) return {ENOTTY, "standard output is not a terminal"};
   options_ = options;
   inFd_ = inFd;
   sink_.fd = outFd;
@@ -180,7 +180,7 @@ const char* TerminalHost::start(int inFd, int outFd, TerminalOptions options) {
   renderer_->setLineFeedReturns((modes_.found().c_oflag & (OPOST | ONLCR)) == (OPOST | ONLCR));
 
   int fds[2];
-  if (pipe2(fds, O_NONBLOCK | O_CLOEXEC) != 0) return "cannot create a pipe for signals";
+  if (pipe2(fds, O_NONBLOCK | O_CLOEXEC) != 0) return {errno, "cannot create a pipe for signals"};
   wakeRead_ = fds[0];
   wakeWrite_ = fds[1];
   sink_.wakeFd = wakeRead_;
@@ -192,14 +192,15 @@ const char* TerminalHost::start(int inFd, int outFd, TerminalOptions options) {
   push(Undo::kSignals);
 
   if (!modes_.enterRaw()) {
+    const int error = errno != 0 ? errno : EIO;
     unwind();
-    return "cannot set the terminal's modes";
+    return {error, "cannot set the terminal's modes"};
   }
   push(Undo::kModes);
 
   updateSize();
   push(Undo::kDisplay);
-  return nullptr;
+  return {};
 }
 
 void TerminalHost::prepareCrashPath() {

@@ -13,8 +13,8 @@
 //   TerminalHost host;
 //   std::setlocale(LC_CTYPE, "");
 //   TerminalOptions options{.term = std::getenv("TERM"), .glyphs = GlyphTable::forCurrentLocale()};
-//   if (const char* error = host.start(STDIN_FILENO, STDOUT_FILENO, options)) {
-//     std::fprintf(stderr, "menu_shell: %s\n", error);   // nothing of the terminal changed
+//   if (const HostError error = host.start(STDIN_FILENO, STDOUT_FILENO, options)) {
+//     std::fprintf(stderr, "menu_shell: %s\n", error.reason);  // nothing of the terminal changed
 //     return 1;
 //   }
 //   Console console(screen, host);
@@ -27,6 +27,7 @@
 #include <optional>
 
 #include "console/model/console_host.h"
+#include "console/model/host_result.h"
 #include "console/model/job_watch.h"
 #include "console/term/cp437.h"
 #include "console/term/key_decoder.h"
@@ -63,9 +64,9 @@ class TerminalHost : public ConsoleHost, public JobWatch {
   TerminalHost(const TerminalHost&) = delete;
   TerminalHost& operator=(const TerminalHost&) = delete;
 
-  // Takes over the terminal: input from inFd, output to outFd; both must be terminals.
-  // Null on success; otherwise the reason, and nothing of the terminal has been changed.
-  const char* start(int inFd, int outFd, TerminalOptions options = {});
+  // Takes over the terminal: input from inFd, output to outFd; both must be terminals. On a
+  // failure (its reason is always set) nothing of the terminal has been changed.
+  HostError start(int inFd, int outFd, TerminalOptions options = {});
 
   bool keyWaiting() override;
   int takeKey() override;
