@@ -634,13 +634,28 @@ TEST_F(RealFiles, ReadsARegularFileAcrossManyBuffers) {
 TEST_F(RealFiles, WhatCannotBeOpened) {
   ASSERT_EQ(mkfifo((dir_ + "/pipe").c_str(), 0600), 0);
   std::filesystem::create_directory(dir_ + "/folder");
-  for (const std::string& path : {dir_ + "/missing.pro", dir_ + "/no/such/dir/MENU.PRO",
-                                  dir_ + "/folder", dir_ + "/pipe", std::string("/dev/null")}) {
+  const struct {
+    std::string path;
+    int error;
+  } cases[] = {{dir_ + "/missing.pro", ENOENT},
+               {dir_ + "/no/such/dir/MENU.PRO", ENOENT},
+               {dir_ + "/folder", EISDIR},
+               {dir_ + "/pipe", EINVAL},
+               {"/dev/null", EINVAL}};
+  for (const auto& c : cases) {
     MenuProfile profile;
-    const ProfileOutcome outcome = read(path, profile);
-    EXPECT_EQ(outcome.status, ProfileOutcome::Status::openFailed) << path;
-    EXPECT_EQ(std::string(outcome.name.view()), path);
+    const ProfileOutcome outcome = read(c.path, profile);
+    EXPECT_EQ(outcome.status, ProfileOutcome::Status::openFailed) << c.path;
+    EXPECT_EQ(std::string(outcome.name.view()), c.path);
+    // The files say why, and hold nothing open after a refusal.
+    SystemProfileFiles files;
+    const HostResult<ByteSource*> opened = files.open(c.path.c_str());
+    EXPECT_EQ(opened.error.number, c.error) << c.path;
+    EXPECT_EQ(opened.value, nullptr) << c.path;
   }
+  SystemProfileFiles files;
+  EXPECT_FALSE(files.open(write("one.pro", "x").c_str()).error);
+  EXPECT_EQ(files.open(write("two.pro", "y").c_str()).error.number, EMFILE) << "one at a time";
 }
 
 TEST_F(RealFiles, UnreadableFileCannotBeOpened) {
