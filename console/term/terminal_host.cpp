@@ -191,6 +191,7 @@ HostError TerminalHost::start(int inFd, int outFd, TerminalOptions options) {
   installHandlers();
   push(Undo::kSignals);
 
+  errno = 0;
   if (!modes_.enterRaw()) {
     const int error = errno != 0 ? errno : EIO;
     unwind();
