@@ -160,7 +160,8 @@ TerminalHost::~TerminalHost() {
 
 HostError TerminalHost::start(int inFd, int outFd, TerminalOptions options) {
   if (undoCount_ > 0 || gHostActive.load()) return {EBUSY, "the terminal is already in use"};
-  if (!modes_.capture(inFd)) return {ENOTTY, "standard input is not a terminal"};
+  if (const HostError error = modes_.capture(inFd))
+    return {error.number, "standard input is not a terminal"};
   // Frames written into a pipe or a file would be of no use to anyone.
   if (!isatty(outFd)) return {ENOTTY, "standard output is not a terminal"};
   options_ = options;
@@ -191,11 +192,9 @@ HostError TerminalHost::start(int inFd, int outFd, TerminalOptions options) {
   installHandlers();
   push(Undo::kSignals);
 
-  errno = 0;
-  if (!modes_.enterRaw()) {
-    const int error = errno != 0 ? errno : EIO;
+  if (const HostError error = modes_.enterRaw()) {
     unwind();
-    return {error, "cannot set the terminal's modes"};
+    return {error.number, "cannot set the terminal's modes"};
   }
   push(Undo::kModes);
 
