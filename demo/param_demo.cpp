@@ -2,7 +2,9 @@
 // the terminal's input queue for the program that reads the keyboard next.
 #include <unistd.h>
 
+#include <clocale>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "console/model/console.h"
@@ -39,10 +41,12 @@ int main(int argc, char** argv) {
   if (argc == 2 && std::strcmp(argv[1], "--version") == 0) return printed(kVersion);
   Screen screen;  // the starting attribute: light grey on black
   TerminalHost host;
-  TerminalOptions options;
-  options.leaveKeysQueued = true;
-  if (const char* error = host.start(STDIN_FILENO, STDOUT_FILENO, options)) {
-    std::fprintf(stderr, "param_demo: %s\n", error);
+  std::setlocale(LC_CTYPE, "");
+  const TerminalOptions options{.leaveKeysQueued = true,
+                                .term = std::getenv("TERM"),
+                                .glyphs = GlyphTable::forCurrentLocale()};
+  if (const HostError error = host.start(STDIN_FILENO, STDOUT_FILENO, options)) {
+    std::fprintf(stderr, "param_demo: %s\n", error.reason);
     return 1;
   }
   Console console(screen, host);

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "console/model/host_result.h"
 #include "shell/profile_import.h"
 
 namespace {
@@ -20,15 +21,15 @@ class StandardError : public CheckOutput {
   }
 };
 
-// The whole of the file open on fd; false with errno set when a read fails.
-bool readAll(int fd, std::string& text) {
+// The whole of the file open on fd.
+HostError readAll(int fd, std::string& text) {
   char buffer[64 * 1024];
   for (;;) {
     const ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n == 0) return true;
+    if (n == 0) return {};
     if (n < 0) {
       if (errno == EINTR) continue;
-      return false;
+      return {errno};
     }
     text.append(buffer, static_cast<std::size_t>(n));
   }
@@ -56,10 +57,9 @@ int runImport(int argc, char** argv) {
     if (fd < 0) return cannotRead(name, errno);
   }
   std::string input;
-  const bool read = readAll(fd, input);
-  const int readError = errno;
+  const HostError read = readAll(fd, input);
   if (!standardInput) ::close(fd);
-  if (!read) return cannotRead(name, readError);
+  if (read) return cannotRead(name, read.number);
 
   std::string output;
   StandardError findings;

@@ -13,12 +13,10 @@ void Launcher::launchEntry(int index) {
   launchError_ = starter_.runProgram(entry.program, entry.parameters);
   console_.resume();
   screen_.paintMenu();
-  reportLaunch();
+  if (launchError_ != 0) reportFailure(entry);
 }
 
-void Launcher::reportLaunch() {
-  if (launchError_ == 0) return;
-  const MenuEntry& entry = profile_.entry(profile_.pageBase + lastKey_ - 58);
+void Launcher::reportFailure(const MenuEntry& entry) {
   console_.setForeground(lowByte(profile_.pfkeyColor));
   console_.moveCursor(20, 23);
   Text<61> where(entry.name);

@@ -19,25 +19,22 @@ class ProgramStarter {
 
 class Launcher {
  public:
-  // lastKey is the key loop's scan code of the F-key being handled.
   Launcher(Console& console, const MenuProfile& profile, MenuScreen& screen,
-           ProgramStarter& starter, const std::uint8_t& lastKey)
-      : console_(console),
-        profile_(profile),
-        screen_(screen),
-        starter_(starter),
-        lastKey_(lastKey) {}
+           ProgramStarter& starter)
+      : console_(console), profile_(profile), screen_(screen), starter_(starter) {}
 
-  // Clears the screen, runs the entry's program, repaints and reports a failed start.
+  // Clears the screen, runs the program of entry `index` (1 to 30), repaints and reports a
+  // failed start.
   void launchEntry(int index);
-  void reportLaunch();
   std::int16_t launchError() const { return launchError_; }
 
  private:
+  // Under the frames: the entry's name and program, the error number and its meaning.
+  void reportFailure(const MenuEntry& entry);
+
   Console& console_;
   const MenuProfile& profile_;
   MenuScreen& screen_;
   ProgramStarter& starter_;
-  const std::uint8_t& lastKey_;
   std::int16_t launchError_ = 0;
 };

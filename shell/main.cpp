@@ -3,6 +3,7 @@
 // options, which need no terminal; any other first argument names the profile.
 #include <unistd.h>
 
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -20,19 +21,19 @@
 #include "shell/hit_map.h"
 #include "shell/import_command.h"
 #include "shell/launch.h"
+#include "shell/open_failure.h"
 #include "shell/printable_name.h"
 #include "shell/profile.h"
 #include "shell/profile_check.h"
 #include "shell/profile_choice.h"
 #include "shell/profile_files.h"
 #include "shell/profile_reader.h"
+#include "shell/program_files.h"
 #include "shell/program_start.h"
+#include "shell/runtime_error.h"
 #include "shell/shell.h"
 
 namespace {
-
-// The shell's state lives for the whole run.
-MenuProfile profile;
 
 constexpr char kHelp[] =
     "Usage: menu_shell [PROFILE]\n"
@@ -118,6 +119,7 @@ int runCheck(int argc, char** argv) {
 int runPrint(int argc, char** argv) {
   if (argc > 3) return usageError("--print takes one profile at most");
   SystemProfileFiles files;
+  MenuProfile profile;
   const ProfileOutcome outcome = readProfile(profile, afterOption(argc, argv), files);
   if (outcome.status == ProfileOutcome::Status::openFailed) {
     std::fprintf(stderr, "Error opening menu profile %s\n", printableName(outcome.name).c_str());
@@ -163,10 +165,15 @@ int main(int argc, char** argv) {
   if (argc >= 2 && std::strcmp(argv[1], "--import") == 0) return runImport(argc, argv);
 
   // The one place the process ends: every layer below hands its end up to here.
+  // The shell's state lives for the whole run.
+  MenuProfile profile;
   Screen screen;
   TerminalHost host;
-  if (const char* error = host.start(STDIN_FILENO, STDOUT_FILENO)) {
-    std::fprintf(stderr, "menu_shell: %s\n", error);
+  std::setlocale(LC_CTYPE, "");
+  const TerminalOptions options{.term = std::getenv("TERM"),
+                                .glyphs = GlyphTable::forCurrentLocale()};
+  if (const HostError error = host.start(STDIN_FILENO, STDOUT_FILENO, options)) {
+    std::fprintf(stderr, "menu_shell: %s\n", error.reason);
     return 1;
   }
   Console console(screen, host);

@@ -3,13 +3,7 @@
 // always what the reader reported.
 #include "shell/profile_check.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <fcntl.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <string>
 
 #include "shell/launch_error.h"
@@ -17,7 +11,7 @@
 #include "shell/profile.h"
 #include "shell/profile_items.h"
 #include "shell/profile_reader.h"
-#include "shell/program_start.h"
+#include "shell/runtime_error.h"
 #include "shell/utf8_text.h"
 
 namespace {
@@ -126,16 +120,17 @@ struct BareLineFeeds {
 // Looks at the raw bytes up to the first Ctrl-Z, which ends the profile.
 BareLineFeeds findBareLineFeeds(ProfileFiles& files, const char* name) {
   BareLineFeeds found;
-  ByteSource* source = files.open(name);
-  if (source == nullptr) return found;
+  const HostResult<ByteSource*> opened = files.open(name);
+  if (opened.error) return found;
+  ByteSource* source = opened.value;
   static char buffer[64 * 1024];
   std::uint32_t line = 1;
   char previous = 0;
   for (;;) {
-    const long n = source->read(buffer, sizeof buffer);
-    if (n <= 0) break;
+    const HostResult<std::size_t> n = source->read(buffer, sizeof buffer);
+    if (n.error || n.value == 0) break;
     bool end = false;
-    for (long i = 0; i < n && !end; ++i) {
+    for (std::size_t i = 0; i < n.value && !end; ++i) {
       const char c = buffer[i];
       if (c == 0x1A)
         end = true;
@@ -622,60 +617,6 @@ std::uint32_t linesFrom(ProfileFiles& files, const char* name, std::uint32_t fro
 }
 
 }  // namespace
-
-namespace {
-
-// The first bytes of a file, as many as fit; empty when it cannot be read.
-std::string fileStart(const char* path, std::size_t size) {
-  const int fd = ::open(path, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-  if (fd < 0) return {};
-  std::string bytes(size, '\0');
-  long n;
-  do {
-    n = ::read(fd, bytes.data(), size);
-  } while (n < 0 && errno == EINTR);
-  ::close(fd);
-  bytes.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
-  return bytes;
-}
-
-bool readable(const char* path) {
-  return ::access(path, R_OK) == 0;
-}
-
-}  // namespace
-
-std::string SystemProgramFiles::scriptInterpreter(const char* path) {
-  // The kernel reads at most this much of a #! line.
-  const std::string start = fileStart(path, 256);
-  if (!start.starts_with("#!")) return {};
-  std::size_t from = 2;
-  while (from < start.size() && (start[from] == ' ' || start[from] == '\t')) ++from;
-  std::size_t to = from;
-  while (to < start.size() && start[to] != ' ' && start[to] != '\t' && start[to] != '\n') ++to;
-  return start.substr(from, to - from);
-}
-
-std::int16_t SystemProgramFiles::launchError(const char* path) {
-  struct stat info {};
-  if (::stat(path, &info) != 0) return launchErrorFor(errno, path);
-  if (!S_ISREG(info.st_mode) || ::access(path, X_OK) != 0) return launchErrorFor(EACCES, path);
-  // What is inside decides the rest; a file that cannot be read is left to the start.
-  if (!readable(path)) return 0;
-  const std::string start = fileStart(path, 4);
-  if (start.starts_with("\x7F"
-                        "ELF"))
-    return 0;
-  if (!start.starts_with("#!")) return launchErrorFor(ENOEXEC, path);
-  const std::string interpreter = scriptInterpreter(path);
-  if (interpreter.empty()) return launchErrorFor(ENOENT, path);
-  struct stat used {};
-  if (::stat(interpreter.c_str(), &used) != 0)
-    return launchErrorFor(errno == ENOTDIR ? ENOENT : errno, path);
-  if (!S_ISREG(used.st_mode) || ::access(interpreter.c_str(), X_OK) != 0)
-    return launchErrorFor(EACCES, path);
-  return 0;
-}
 
 int checkProfile(const CommandLine& commandLine, ProfileFiles& files, ProgramFiles& programs,
                  const GlyphTable& glyphs, CheckOutput& out) {

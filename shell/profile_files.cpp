@@ -23,34 +23,36 @@ SystemProfileFiles::~SystemProfileFiles() {
   if (file_.fd >= 0) ::close(file_.fd);
 }
 
-ByteSource* SystemProfileFiles::open(const char* name) {
-  if (file_.fd >= 0) return nullptr;
+HostResult<ByteSource*> SystemProfileFiles::open(const char* name) {
+  if (file_.fd >= 0) return {nullptr, {EMFILE}};
   // O_NONBLOCK keeps a FIFO from hanging the open; regular files ignore it.
   const int fd = ::open(name, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-  if (fd < 0) return nullptr;
-  struct stat st;
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+  if (fd < 0) return {nullptr, {errno}};
+  struct stat st {};
+  int error = ::fstat(fd, &st) != 0 ? errno : 0;
+  if (error == 0 && !S_ISREG(st.st_mode)) error = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+  if (error != 0) {
     ::close(fd);
-    return nullptr;
+    return {nullptr, {error}};
   }
   file_.fd = fd;
-  return &file_;
+  return {&file_, {}};
 }
 
-long SystemProfileFiles::Descriptor::read(char* buffer, std::size_t n) {
-  if (stop != nullptr && stop->stopReading()) return 0;
+HostResult<std::size_t> SystemProfileFiles::Descriptor::read(char* buffer, std::size_t n) {
+  if (stop != nullptr && stop->stopReading()) return {0, {}};
   for (;;) {
     const ssize_t got = ::read(fd, buffer, n);
-    if (got >= 0) return static_cast<long>(got);
+    if (got >= 0) return {static_cast<std::size_t>(got), {}};
     // A signal that arrives mid-read is not a failure of the file.
-    if (errno != EINTR) return -errno;
+    if (errno != EINTR) return {0, {errno}};
   }
 }
 
-int SystemProfileFiles::Descriptor::close() {
+HostError SystemProfileFiles::Descriptor::close() {
   const int result = ::close(fd);
   fd = -1;
-  return result == 0 ? 0 : -errno;
+  return {result == 0 ? 0 : errno};
 }
 
 ProfileFile::~ProfileFile() {
@@ -59,7 +61,8 @@ ProfileFile::~ProfileFile() {
 
 bool ProfileFile::open(const char* name) {
   if (source_ != nullptr) return false;
-  source_ = files_.open(name);
+  const HostResult<ByteSource*> opened = files_.open(name);
+  source_ = opened.error ? nullptr : opened.value;
   next_ = end_ = 0;
   physicalEnd_ = failed_ = false;
   linesPassed_ = 0;
@@ -75,11 +78,11 @@ bool ProfileFile::fail(int error, FileOperation operation) {
 bool ProfileFile::refill(FileOperation operation) {
   if (failed_) return false;
   if (source_ == nullptr) return fail(EBADF, operation);
-  const long got = source_->read(buffer_, kBufferSize);
-  if (got < 0) return fail(static_cast<int>(-got), operation);
+  const HostResult<std::size_t> got = source_->read(buffer_, kBufferSize);
+  if (got.error) return fail(got.error.number, operation);
   next_ = 0;
-  end_ = static_cast<std::size_t>(got);
-  if (got == 0) physicalEnd_ = true;
+  end_ = got.value;
+  if (got.value == 0) physicalEnd_ = true;
   return true;
 }
 
@@ -163,8 +166,8 @@ bool ProfileFile::close() {
   ByteSource* source = source_;
   source_ = nullptr;
   if (source == nullptr) return failed_ ? false : fail(EBADF, FileOperation::close);
-  const int result = source->close();
+  const HostError result = source->close();
   if (failed_) return false;
-  if (result < 0) return fail(-result, FileOperation::close);
+  if (result) return fail(result.number, FileOperation::close);
   return true;
 }

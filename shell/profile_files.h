@@ -9,25 +9,24 @@
 #include <cstdint>
 #include <string_view>
 
+#include "console/model/host_result.h"
 #include "console/model/text.h"
 
 // A stream of bytes opened for reading.
 class ByteSource {
  public:
   virtual ~ByteSource() = default;
-  // Reads up to n bytes into buffer: the count read, 0 at the physical end, or -errno.
-  virtual long read(char* buffer, std::size_t n) = 0;
-  // 0, or -errno.
-  virtual int close() = 0;
+  // Reads up to n bytes into buffer: the count read, 0 at the physical end.
+  virtual HostResult<std::size_t> read(char* buffer, std::size_t n) = 0;
+  virtual HostError close() = 0;
 };
 
 // Opens profile files by name.
 class ProfileFiles {
  public:
   virtual ~ProfileFiles() = default;
-  // The named file opened for reading, or nullptr when it cannot be opened. The source stays
-  // valid until it is closed.
-  virtual ByteSource* open(const char* name) = 0;
+  // The named file opened for reading. The source stays valid until it is closed.
+  virtual HostResult<ByteSource*> open(const char* name) = 0;
 };
 
 // Asked between buffer fills of a file being read: true ends the reading there, as if the file
@@ -47,13 +46,13 @@ class SystemProfileFiles : public ProfileFiles {
   SystemProfileFiles& operator=(const SystemProfileFiles&) = delete;
   ~SystemProfileFiles() override;
 
-  ByteSource* open(const char* name) override;
+  HostResult<ByteSource*> open(const char* name) override;
 
  private:
   class Descriptor : public ByteSource {
    public:
-    long read(char* buffer, std::size_t n) override;
-    int close() override;
+    HostResult<std::size_t> read(char* buffer, std::size_t n) override;
+    HostError close() override;
     int fd = -1;
     ReadStop* stop = nullptr;
   };

@@ -7,6 +7,9 @@
 
 #include "shell/profile_items.h"
 
+#include "shell/number_word.h"
+#include "shell/row_code.h"
+
 namespace {
 
 constexpr std::size_t kDirectiveColumns = 80;
@@ -17,46 +20,6 @@ constexpr bool is(std::string_view word, std::string_view keyword) {
   if (word.size() != keyword.size()) return false;
   for (std::size_t i = 0; i < word.size(); ++i)
     if (word[i] != keyword[i]) return false;
-  return true;
-}
-
-bool digitValue(char c, bool hex, std::uint32_t& value) {
-  if (c >= '0' && c <= '9') {
-    value = static_cast<std::uint32_t>(c - '0');
-    return true;
-  }
-  if (!hex) return false;
-  if (c >= 'A' && c <= 'F') {
-    value = static_cast<std::uint32_t>(c - 'A' + 10);
-    return true;
-  }
-  if (c >= 'a' && c <= 'f') {
-    value = static_cast<std::uint32_t>(c - 'a' + 10);
-    return true;
-  }
-  return false;
-}
-
-// The 32-bit value of a number word, or false when it is not one.
-bool parseNumber(std::string_view word, std::uint32_t& result) {
-  std::size_t i = 0;
-  while (i < word.size() && word[i] == ' ') ++i;
-  bool negative = false;
-  if (i < word.size() && (word[i] == '+' || word[i] == '-')) negative = word[i++] == '-';
-  const bool hex = i < word.size() && word[i] == '$';
-  if (hex) ++i;
-  const std::uint64_t limit = hex ? 0xFFFFFFFFull : 2147483647ull;
-  const std::uint64_t base = hex ? 16 : 10;
-  if (i == word.size()) return false;
-  std::uint64_t value = 0;
-  for (; i < word.size(); ++i) {
-    std::uint32_t digit = 0;
-    if (!digitValue(word[i], hex, digit)) return false;
-    value = value * base + digit;
-    if (value > limit) return false;
-  }
-  result = static_cast<std::uint32_t>(value);
-  if (negative) result = 0u - result;
   return true;
 }
 
@@ -179,11 +142,6 @@ bool setColour(MenuProfile& profile, std::string_view item, std::int16_t colour,
   return false;
 }
 
-void appendHex4(Text<40>& t, std::uint16_t v) {
-  constexpr char kDigits[] = "0123456789ABCDEF";
-  for (int shift = 12; shift >= 0; shift -= 4) t.append(kDigits[(v >> shift) & 0xF]);
-}
-
 // Reads the entry lines after the MENU line; false when the file fails.
 bool readMenuBlock(MenuProfile& profile, ProfileFile& file, ProfileObserver* observer) {
   int i = 0;
@@ -209,18 +167,6 @@ bool readMenuBlock(MenuProfile& profile, ProfileFile& file, ProfileObserver* obs
 }
 
 }  // namespace
-
-std::int16_t rowCode(std::int16_t n) {
-  if (n >= 1 && n <= 4) return n;
-  if (n >= 5 && n <= 8) return static_cast<std::int16_t>(n + 11);
-  return 0;
-}
-
-std::int16_t numberWord(std::string_view word) {
-  std::uint32_t value = 0;
-  if (!parseNumber(word, value)) return 0;
-  return static_cast<std::int16_t>(static_cast<std::uint16_t>(value & 0xFFFF));
-}
 
 void applyDirective(MenuProfile& profile, const LineWords& words, ProfileObserver* observer) {
   using Unapplied = ProfileObserver::Unapplied;
@@ -296,38 +242,4 @@ ProfileOutcome readProfile(MenuProfile& profile, const CommandLine& commandLine,
     outcome.failure = file.failure();
   }
   return outcome;
-}
-
-void showOpenFailure(Console& console, std::string_view name) {
-  console.clearWindow();
-  console.moveCursor(20, 8);
-  console.setForeground(14);
-  console.writeText("Error opening menu profile ");
-  console.writeText(name);
-  console.setForeground(7);
-  console.setBackground(0);
-}
-
-std::uint8_t runtimeErrorNumber(int platformError) {
-  const auto number = static_cast<std::uint8_t>(platformError & 0xFF);
-  return number == 0 ? 1 : number;
-}
-
-Text<40> runtimeErrorReport(std::uint8_t number, std::uint16_t segment, std::uint16_t offset) {
-  Text<40> report("Runtime error ");
-  report.append(static_cast<char>('0' + number / 100));
-  report.append(static_cast<char>('0' + number / 10 % 10));
-  report.append(static_cast<char>('0' + number % 10));
-  report.append(" at ");
-  appendHex4(report, segment);
-  report.append(':');
-  appendHex4(report, offset);
-  report.append(".\r\n");
-  return report;
-}
-
-Text<40> runtimeErrorReport(const FileFailure& failure) {
-  const auto line = static_cast<std::uint16_t>(failure.line > 0xFFFF ? 0xFFFF : failure.line);
-  return runtimeErrorReport(runtimeErrorNumber(failure.error),
-                            static_cast<std::uint16_t>(failure.operation), line);
 }

@@ -192,10 +192,9 @@ void MenuScreen::paintNames() {
   showDate();
 
   if (profile_.titleShown) {
-    const auto column =
-        static_cast<std::uint8_t>((80 - static_cast<int>(profile_.title.size())) / 2 + 2);
+    const auto column = static_cast<std::uint8_t>((80 - static_cast<int>(title_.size())) / 2 + 2);
     console_.setForeground(profile_.titleColor);
-    writeOwned(column, profile_.titleRow, profile_.title, 0);
+    writeOwned(column, profile_.titleRow, title_, 0);
   }
 
   if (profile_.keysShown) {

@@ -22,6 +22,9 @@ class MenuScreen {
 
   // Clears the screen and draws frames, labels, names, clock, date, title and key help.
   void paintMenu();
+  // The title the repaints show, as it is to appear (the profile's title stays as read).
+  void setTitle(std::string_view title) { title_.assign(title); }
+  const Text<255>& title() const { return title_; }
   // Writes the clock line when the second differs from the one drawn last.
   void showClock();
   void showDate();
@@ -60,6 +63,7 @@ class MenuScreen {
   Console& console_;
   const MenuProfile& profile_;
   Clock& clock_;
+  Text<255> title_;
   // Any start value serves; one no second can have shows the first line at once.
   std::uint16_t lastSecondShown_ = 0xFFFF;
   // A shadow of the screen written as the console is, each cell's attribute the key of the

@@ -3,11 +3,15 @@
 // waits costs no processor time.
 #include "shell/shell.h"
 
-void MenuShell::start() {
+Text<255> framedTitle(std::string_view title) {
   Text<255> framed(" ");
-  framed.append(profile_.title);
+  framed.append(title);
   framed.append(' ');
-  profile_.title = framed;
+  return framed;
+}
+
+void MenuShell::start() {
+  screen_.setTitle(framedTitle(profile_.title));
   screen_.paintMenu();
   quit_ = false;
 }

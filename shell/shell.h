@@ -3,13 +3,18 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "console/model/console.h"
 #include "console/model/scan_codes.h"
+#include "console/model/text.h"
 #include "shell/clock.h"
 #include "shell/launch.h"
 #include "shell/profile.h"
 #include "shell/screen.h"
+
+// The title as the menu shows it: one blank on each side.
+Text<255> framedTitle(std::string_view title);
 
 enum class PageDirection { kPrevious, kNext };
 
@@ -20,7 +25,7 @@ class MenuShell {
         profile_(profile),
         clock_(clock),
         screen_(console, profile, clock),
-        launcher_(console, profile, screen_, starter, lastKey_) {}
+        launcher_(console, profile, screen_, starter) {}
 
   // Frames the title with a blank on each side and paints the menu.
   void start();

@@ -18,7 +18,7 @@ void Screen::setWindow(std::uint8_t x1, std::uint8_t y1, std::uint8_t x2, std::u
 
 void Screen::clearWindow() {
   for (int y = window_.top; y <= window_.bottom; ++y)
-    for (int x = window_.left; x <= window_.right; ++x) cell(x, y) = Cell{' ', attr_};
+    for (int x = window_.left; x <= window_.right; ++x) at(x, y) = Cell{' ', attr_};
   ++revision_;
   cursorX_ = window_.left;
   cursorY_ = window_.top;
@@ -57,8 +57,8 @@ void Screen::placeCursor(int column, int row) {
 
 void Screen::scrollWindowUp() {
   for (int y = window_.top; y < window_.bottom; ++y)
-    for (int x = window_.left; x <= window_.right; ++x) cell(x, y) = cell(x, y + 1);
-  for (int x = window_.left; x <= window_.right; ++x) cell(x, window_.bottom) = Cell{' ', attr_};
+    for (int x = window_.left; x <= window_.right; ++x) at(x, y) = at(x, y + 1);
+  for (int x = window_.left; x <= window_.right; ++x) at(x, window_.bottom) = Cell{' ', attr_};
   ++revision_;
 }
 

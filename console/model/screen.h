@@ -1,7 +1,7 @@
 // The in-memory text screen: 80 x 25 cells of a code page 437 byte and an attribute byte, a
 // window, a cursor and the current attribute. Every console operation works on this model; it
 // knows nothing of any terminal. Positions given to the operations are 1-based and relative to
-// the window; cell() and the cursor accessors use 1-based screen positions.
+// the window; cell(), setCell() and the cursor accessors use 1-based screen positions.
 #pragma once
 
 #include <cstdint>
@@ -41,7 +41,11 @@ class Screen {
   void placeCursor(int column, int row);         // screen position, clamped to the screen
 
   const Cell& cell(int column, int row) const { return cells_[row - 1][column - 1]; }
-  Cell& cell(int column, int row) { return cells_[row - 1][column - 1]; }
+  // Puts any byte and attribute into one cell, as one change.
+  void setCell(int column, int row, Cell cell) {
+    at(column, row) = cell;
+    ++revision_;
+  }
 
   // Takes the cells, window, cursor and attribute of another screen, as one change; bells
   // still to be rung stay. Restoring a picture kept earlier is cheaper than drawing it again.
@@ -57,6 +61,7 @@ class Screen {
   std::uint32_t revision() const { return revision_; }
 
  private:
+  Cell& at(int column, int row) { return cells_[row - 1][column - 1]; }
   void lineFeed();
   void scrollWindowUp();
 

@@ -288,25 +288,26 @@ void KeyDecoder::resolveIfDue(long nowMs) {
   skipping_ = false;
 }
 
-void KeyDecoder::emit(unsigned char result) {
+void KeyDecoder::emit(unsigned char result, std::uint16_t mark) {
   if (resultCount_ == kMaxResults) return;  // room() keeps feed from getting here
-  results_[(resultHead_ + resultCount_) % kMaxResults] = result;
+  results_[(resultHead_ + resultCount_) % kMaxResults] = static_cast<std::uint16_t>(result | mark);
   ++resultCount_;
 }
 
 void KeyDecoder::emitExtended(unsigned char scanCode) {
   if (resultCount_ + 2 > kMaxResults) return;
   emit(0);
-  emit(scanCode);
+  emit(scanCode, kScanCodeMark);
 }
 
 int KeyDecoder::next(long nowMs) {
   resolveIfDue(nowMs);
   if (resultCount_ == 0) return -1;
-  const unsigned char r = results_[resultHead_];
+  const std::uint16_t r = results_[resultHead_];
   resultHead_ = (resultHead_ + 1) % kMaxResults;
   --resultCount_;
-  return r;
+  tookScanCode_ = (r & kScanCodeMark) != 0;
+  return r & 0xFF;
 }
 
 bool KeyDecoder::hasKey(long nowMs) {
@@ -328,4 +329,5 @@ void KeyDecoder::clear() {
   skipping_ = false;
   resultHead_ = 0;
   resultCount_ = 0;
+  tookScanCode_ = false;
 }

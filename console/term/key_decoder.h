@@ -46,6 +46,8 @@ class KeyDecoder {
 
   // The next readKey result (0 to 255), or -1 when none is complete yet.
   int next(long nowMs);
+  // True when the result next gave last was the scan code of an extended key, not a byte typed.
+  bool tookScanCode() const { return tookScanCode_; }
   // True when a result is ready; takes nothing.
   bool hasKey(long nowMs);
   // Milliseconds until a waiting partial sequence is resolved (0: due now), -1 when none waits.
@@ -90,7 +92,9 @@ class KeyDecoder {
   void clicked(const MouseClick& click);
   void resolveIfDue(long nowMs);
   int currentDelayMs() const;
-  void emit(unsigned char result);
+  // Results are kept with a mark on the scan code that follows an extended key's 0.
+  static constexpr std::uint16_t kScanCodeMark = 0x100;
+  void emit(unsigned char result, std::uint16_t mark = 0);
   void emitExtended(unsigned char scanCode);
 
   int delayMs_;
@@ -110,7 +114,8 @@ class KeyDecoder {
   int pressedKey_ = 0;              // the key of the press whose release is awaited, or 0
   std::uint8_t pressedButton_ = 0;  // and its button
 
-  unsigned char results_[kMaxResults] = {};
+  std::uint16_t results_[kMaxResults] = {};
   std::size_t resultHead_ = 0;
   std::size_t resultCount_ = 0;
+  bool tookScanCode_ = false;
 };

@@ -4,7 +4,6 @@
 
 #include <atomic>
 #include <cerrno>
-#include <clocale>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -160,11 +159,12 @@ TerminalHost::~TerminalHost() {
   restoreTerminal();
 }
 
-const char* TerminalHost::start(int inFd, int outFd, TerminalOptions options) {
-  if (undoCount_ > 0 || gHostActive.load()) return "the terminal is already in use";
-  if (!modes_.capture(inFd)) return "standard input is not a terminal";
+HostError TerminalHost::start(int inFd, int outFd, TerminalOptions options) {
+  if (undoCount_ > 0 || gHostActive.load()) return {EBUSY, "the terminal is already in use"};
+  if (const HostError error = modes_.capture(inFd))
+    return {error.number, "standard input is not a terminal"};
   // Frames written into a pipe or a file would be of no use to anyone.
-  if (!isatty(outFd)) return "standard output is not a terminal";
+  if (!isatty(outFd)) return {ENOTTY, "standard output is not a terminal"};
   options_ = options;
   inFd_ = inFd;
   sink_.fd = outFd;
@@ -172,10 +172,9 @@ const char* TerminalHost::start(int inFd, int outFd, TerminalOptions options) {
   ending_ = hungUp_ = false;
   end_ = {};
 
-  std::setlocale(LC_CTYPE, "");
-  glyphs_ = GlyphTable::forCurrentLocale();
+  glyphs_ = options.glyphs;
   {
-    TerminfoEntry entry(std::getenv("TERM"), outFd);
+    TerminfoEntry entry(options.term, outFd);
     caps_.emplace(TerminalCaps::fromTerminfo(entry));
     if (entry.loaded()) addTerminfoKeys(decoder_);
   }
@@ -183,7 +182,7 @@ const char* TerminalHost::start(int inFd, int outFd, TerminalOptions options) {
   renderer_->setLineFeedReturns((modes_.found().c_oflag & (OPOST | ONLCR)) == (OPOST | ONLCR));
 
   int fds[2];
-  if (pipe2(fds, O_NONBLOCK | O_CLOEXEC) != 0) return "cannot create a pipe for signals";
+  if (pipe2(fds, O_NONBLOCK | O_CLOEXEC) != 0) return {errno, "cannot create a pipe for signals"};
   wakeRead_ = fds[0];
   wakeWrite_ = fds[1];
   sink_.wakeFd = wakeRead_;
@@ -196,15 +195,15 @@ const char* TerminalHost::start(int inFd, int outFd, TerminalOptions options) {
   installHandlers();
   push(Undo::kSignals);
 
-  if (!modes_.enterRaw()) {
+  if (const HostError error = modes_.enterRaw()) {
     unwind();
-    return "cannot set the terminal's modes";
+    return {error.number, "cannot set the terminal's modes"};
   }
   push(Undo::kModes);
 
   updateSize();
   push(Undo::kDisplay);
-  return nullptr;
+  return {};
 }
 
 void TerminalHost::usePointer(const PointerMap* map) {
@@ -409,8 +408,7 @@ int TerminalHost::takeKey() {
   int key = decoder_.next(nowMs());
   if (key < 0) return key;
   // Ctrl-L stays a key for the program, and also repaints a garbled terminal.
-  if (key == 12 && !expectScanCode_) requestFullRedraw();
-  expectScanCode_ = key == 0 && !expectScanCode_;
+  if (key == 12 && !decoder_.tookScanCode()) requestFullRedraw();
   return key;
 }
 
@@ -450,7 +448,6 @@ bool TerminalHost::interruptPending() {
 void TerminalHost::discardKeys() {
   gInterrupt.store(0);
   decoder_.clear();
-  expectScanCode_ = false;
   // The raw mode's reads return at once, so this takes only what has already arrived.
   unsigned char buffer[256];
   for (int i = 0; i < 64 && ::read(inFd_, buffer, sizeof buffer) > 0; ++i) {

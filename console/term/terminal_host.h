@@ -11,8 +11,10 @@
 // Use:
 //   Screen screen;                      // 80 x 25, light grey on black, cursor at 1,1
 //   TerminalHost host;
-//   if (const char* error = host.start(STDIN_FILENO, STDOUT_FILENO)) {
-//     std::fprintf(stderr, "menu_shell: %s\n", error);   // nothing of the terminal changed
+//   std::setlocale(LC_CTYPE, "");
+//   TerminalOptions options{.term = std::getenv("TERM"), .glyphs = GlyphTable::forCurrentLocale()};
+//   if (const HostError error = host.start(STDIN_FILENO, STDOUT_FILENO, options)) {
+//     std::fprintf(stderr, "menu_shell: %s\n", error.reason);  // nothing of the terminal changed
 //     return 1;
 //   }
 //   Console console(screen, host);
@@ -26,6 +28,7 @@
 
 #include "console/model/console_host.h"
 #include "console/model/cp437.h"
+#include "console/model/host_result.h"
 #include "console/model/job_watch.h"
 #include "console/term/key_decoder.h"
 #include "console/term/renderer.h"
@@ -34,10 +37,16 @@
 #include "console/term/terminal_caps.h"
 #include "console/term/terminal_modes.h"
 
+// What the caller decides about the terminal; the host reads no environment of its own.
 struct TerminalOptions {
   // keyWaiting only looks at the terminal's input queue and reads nothing, so the key that is
   // waiting is still there for the next program that reads the terminal.
   bool leaveKeysQueued = false;
+  // The terminal type whose terminfo entry gives the sequences and the keys (the value of
+  // TERM); null or empty: the plain ANSI sequences and the built-in keys only.
+  const char* term = nullptr;
+  // How screen bytes are written, as the caller's locale calls for.
+  GlyphTable glyphs = GlyphTable::ascii();
 };
 
 // The hang-up rule: the terminal is gone when poll reports a hang-up, an error or a closed
@@ -56,9 +65,9 @@ class TerminalHost : public ConsoleHost, public JobWatch {
   TerminalHost(const TerminalHost&) = delete;
   TerminalHost& operator=(const TerminalHost&) = delete;
 
-  // Takes over the terminal: input from inFd, output to outFd; both must be terminals.
-  // Null on success; otherwise the reason, and nothing of the terminal has been changed.
-  const char* start(int inFd, int outFd, TerminalOptions options = {});
+  // Takes over the terminal: input from inFd, output to outFd; both must be terminals. On a
+  // failure (its reason is always set) nothing of the terminal has been changed.
+  HostError start(int inFd, int outFd, TerminalOptions options = {});
 
   bool keyWaiting() override;
   int takeKey() override;
@@ -139,9 +148,8 @@ class TerminalHost : public ConsoleHost, public JobWatch {
   int inFd_ = -1;
   int wakeRead_ = -1, wakeWrite_ = -1;
   bool suspended_ = false;
-  bool foreground_ = false;      // the process group was the terminal's foreground at start-up
-  bool hungUp_ = false;          // the terminal is gone
-  bool expectScanCode_ = false;  // the last key taken was the 0 of an extended key
+  bool foreground_ = false;  // the process group was the terminal's foreground at start-up
+  bool hungUp_ = false;      // the terminal is gone
   static constexpr long kFrameHoldMs = 100;
   long heldSinceMs_ = -1;               // when a frame was first held back for waiting keys
   const Screen* heldScreen_ = nullptr;  // the screen of that frame

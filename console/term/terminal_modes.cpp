@@ -5,12 +5,13 @@
 
 #include <unistd.h>
 
-bool TerminalModes::capture(int fd) {
+HostError TerminalModes::capture(int fd) {
   termios modes{};
-  if (!isatty(fd) || tcgetattr(fd, &modes) != 0) return false;
+  if (!isatty(fd)) return {ENOTTY};
+  if (tcgetattr(fd, &modes) != 0) return {errno};
   fd_ = fd;
   found_ = modes;
-  return true;
+  return {};
 }
 
 termios TerminalModes::rawFrom(const termios& found) {
@@ -36,23 +37,24 @@ termios TerminalModes::rawFrom(const termios& found) {
   return raw;
 }
 
-bool TerminalModes::enterRaw() {
-  return captured() && apply(rawFrom(found_), TCSADRAIN);
+HostError TerminalModes::enterRaw() {
+  return apply(rawFrom(found_), TCSADRAIN);
 }
 
-bool TerminalModes::restore() {
-  return captured() && apply(found_, TCSADRAIN);
+HostError TerminalModes::restore() {
+  return apply(found_, TCSADRAIN);
 }
 
-bool TerminalModes::restoreAtOnce() {
-  return captured() && apply(found_, TCSANOW);
+HostError TerminalModes::restoreAtOnce() {
+  return apply(found_, TCSANOW);
 }
 
-bool TerminalModes::apply(const termios& modes, int when) {
+HostError TerminalModes::apply(const termios& modes, int when) {
+  if (!captured()) return {EBADF};
   // Drain (or now), not flush: output already written is shown with the old modes, typed keys
   // stay.
   for (;;) {
-    if (tcsetattr(fd_, when, &modes) == 0) return true;
-    if (errno != EINTR) return false;
+    if (tcsetattr(fd_, when, &modes) == 0) return {};
+    if (errno != EINTR) return {errno};
   }
 }

@@ -5,26 +5,29 @@
 
 #include <termios.h>
 
+#include "console/model/host_result.h"
+
 class TerminalModes {
  public:
-  // Remembers the modes of fd. False when fd is not a terminal.
-  bool capture(int fd);
+  // Remembers the modes of fd; ENOTTY when fd is not a terminal.
+  HostError capture(int fd);
   bool captured() const { return fd_ >= 0; }
   const termios& found() const { return found_; }
 
   // Key-by-key input: no echo, no line editing, 8-bit bytes, no flow control keys, reads that
   // return at once (for use with poll). Ctrl-C still raises SIGINT; the suspend and quit keys
   // are ordinary keys.
-  bool enterRaw();
+  // Each mode change gives EBADF before a capture.
+  HostError enterRaw();
   // The modes found, exactly.
-  bool restore();
+  HostError restore();
   // The same without waiting for output to drain, for a terminal that no longer takes output.
-  bool restoreAtOnce();
+  HostError restoreAtOnce();
 
   static termios rawFrom(const termios& found);
 
  private:
-  bool apply(const termios& modes, int when);
+  HostError apply(const termios& modes, int when);
 
   int fd_ = -1;
   termios found_{};

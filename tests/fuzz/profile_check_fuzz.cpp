@@ -19,13 +19,13 @@ constexpr const char* kName = "FUZZ.PRO";
 class MemorySource : public ByteSource {
  public:
   MemorySource(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
-  long read(char* buffer, std::size_t n) override {
+  HostResult<std::size_t> read(char* buffer, std::size_t n) override {
     const std::size_t count = std::min(n, size_ - delivered_);
     if (count > 0) std::memcpy(buffer, data_ + delivered_, count);
     delivered_ += count;
-    return static_cast<long>(count);
+    return {count, {}};
   }
-  int close() override { return 0; }
+  HostError close() override { return {}; }
 
  private:
   const std::uint8_t* data_;
@@ -38,10 +38,10 @@ class OneFile : public ProfileFiles {
  public:
   OneFile(const std::uint8_t* data, std::size_t size)
       : source_(data, size), data_(data), size_(size) {}
-  ByteSource* open(const char* name) override {
+  HostResult<ByteSource*> open(const char* name) override {
     FUZZ_CHECK(std::strcmp(name, kName) == 0, "opened %s", name);
     source_ = MemorySource(data_, size_);
-    return &source_;
+    return {&source_, {}};
   }
 
  private:

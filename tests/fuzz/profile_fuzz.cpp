@@ -23,16 +23,16 @@ class MemorySource : public ByteSource {
   MemorySource(const std::uint8_t* data, std::size_t size, std::size_t chunk)
       : data_(data), size_(size), chunk_(chunk) {}
 
-  long read(char* buffer, std::size_t n) override {
+  HostResult<std::size_t> read(char* buffer, std::size_t n) override {
     FUZZ_CHECK(closes == 0, "read after close");
     const std::size_t count = std::min({n, chunk_, size_ - delivered_});
     if (count > 0) std::memcpy(buffer, data_ + delivered_, count);
     delivered_ += count;
-    return static_cast<long>(count);
+    return {count, {}};
   }
-  int close() override {
+  HostError close() override {
     ++closes;
-    return 0;
+    return {};
   }
 
   int closes = 0;
@@ -47,10 +47,10 @@ class MemorySource : public ByteSource {
 class OneFile : public ProfileFiles {
  public:
   explicit OneFile(MemorySource& source) : source_(source) {}
-  ByteSource* open(const char* name) override {
+  HostResult<ByteSource*> open(const char* name) override {
     FUZZ_CHECK(std::strcmp(name, kName) == 0, "opened %s", name);
     ++opens;
-    return &source_;
+    return {&source_, {}};
   }
   int opens = 0;
 

@@ -61,8 +61,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Every cell different from its neighbours, so a stray write or a wrong scroll shows.
   for (int y = 1; y <= kScreenRows; ++y)
     for (int x = 1; x <= kScreenColumns; ++x)
-      screen.cell(x, y) =
-          Cell{static_cast<std::uint8_t>(x + 3 * y), static_cast<std::uint8_t>(x * 7 + y * 13)};
+      screen.setCell(
+          x, y,
+          Cell{static_cast<std::uint8_t>(x + 3 * y), static_cast<std::uint8_t>(x * 7 + y * 13)});
 
   std::size_t at = 0;
   while (size - at >= 10) {

@@ -21,19 +21,19 @@ class MemorySource : public ByteSource {
   std::size_t delivered = 0;
   int closes = 0;
 
-  long read(char* buffer, std::size_t n) override {
-    if (delivered >= failAt) return -readError;
+  HostResult<std::size_t> read(char* buffer, std::size_t n) override {
+    if (delivered >= failAt) return {0, {readError}};
     std::size_t count = std::min({n, chunk, content.size() - delivered});
     if (failAt != std::string::npos && failAt >= delivered)
       count = std::min(count, failAt - delivered);
-    if (count == 0 && delivered == failAt) return -readError;
+    if (count == 0 && delivered == failAt) return {0, {readError}};
     content.copy(buffer, count, delivered);
     delivered += count;
-    return static_cast<long>(count);
+    return {count, {}};
   }
-  int close() override {
+  HostError close() override {
     ++closes;
-    return closeError == 0 ? 0 : -closeError;
+    return {closeError};
   }
 };
 
@@ -48,12 +48,12 @@ class MemoryFiles : public ProfileFiles {
     source.chunk = chunk;
     return source;
   }
-  ByteSource* open(const char* name) override {
+  HostResult<ByteSource*> open(const char* name) override {
     opened.emplace_back(name);
     auto it = files.find(name);
-    if (it == files.end()) return nullptr;
+    if (it == files.end()) return {nullptr, {ENOENT}};
     it->second.delivered = 0;  // each open reads the file from its start
-    return &it->second;
+    return {&it->second, {}};
   }
 };
 

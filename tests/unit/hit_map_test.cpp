@@ -132,7 +132,7 @@ TEST_F(HitMapTest, SwitchedOffTextsAndOverlaps) {
   // runs down to row 6 and covers the last cell of F1's name.
   profile.keysShown = 1;
   profile.titleRow = 4;
-  profile.title = "T\n\nNAME";  // starts at column 38, then 39 on rows 5 and 6
+  menu.setTitle("T\n\nNAME");  // starts at column 38, then 39 on rows 5 and 6
   menu.paintMenu();
   expected = defaultPicture();
   expected[5] = "...............11..1111111111111111111.......22..22222222222222222222...........";

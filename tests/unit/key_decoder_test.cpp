@@ -189,6 +189,25 @@ TEST(KeyDecoder, OrdinaryBytesPassThroughAndNulIsExtended) {
   }
 }
 
+// Which results are scan codes is told with each result: a typed byte and a scan code of the
+// same value stay apart, also where the scan code comes first or the result queue is cleared.
+TEST(KeyDecoder, ScanCodesAreToldFromTypedBytes) {
+  KeyDecoder d(kDelay);
+  ASSERT_TRUE(d.addSequence("\x1b[99~", 12));
+  ASSERT_EQ(feedAll(d, "\x0c\x1b[99~\x0c", 0), 7u);
+  const std::pair<int, bool> expected[] = {{12, false}, {0, false}, {12, true}, {12, false}};
+  for (const auto& [result, scanCode] : expected) {
+    EXPECT_EQ(d.next(0), result);
+    EXPECT_EQ(d.tookScanCode(), scanCode) << result;
+  }
+  feedAll(d, "\x1b[99~", 0);
+  d.next(0);
+  d.next(0);
+  EXPECT_TRUE(d.tookScanCode());
+  d.clear();
+  EXPECT_FALSE(d.tookScanCode());
+}
+
 TEST(KeyDecoder, EscBeforeLetterOrDigitIsAlt) {
   struct AltKey {
     char key;

@@ -115,7 +115,11 @@ TEST_F(KeyLoopTest, TitleIsFramedWithOneBlankEachSide) {
     p.title = c.title;
     MenuShell s(console, p, clock, starter);
     s.start();
-    EXPECT_EQ(p.title, c.framed);
+    EXPECT_EQ(s.screen().title(), c.framed);
+    // The profile keeps the title as read, so a second start frames it once.
+    EXPECT_EQ(p.title, c.title);
+    s.start();
+    EXPECT_EQ(s.screen().title(), c.framed);
   }
 }
 

@@ -166,6 +166,21 @@ TEST_F(LaunchTest, TheKeyAndPageFindTheEntryAgain) {
   }
 }
 
+// Without the key loop: the report names the entry the launcher was handed, whatever key and
+// page came before.
+TEST_F(LaunchTest, ALauncherOnItsOwnReportsTheEntryItWasHanded) {
+  MenuScreen menu(console, profile, clock);
+  Launcher launcher(console, profile, menu, starter);
+  starter.result = 2;
+  for (int index : {17, 30, 1}) {
+    launcher.launchEntry(index);
+    const std::string program = "/opt/prog" + std::to_string(index);
+    ASSERT_EQ(starter.calls.back().first, field(program, 40));
+    EXPECT_EQ(row(23).substr(19),
+              field("Entry " + std::to_string(index), 20) + " " + field(program, 40));
+  }
+}
+
 TEST_F(LaunchTest, EntriesWithoutAProgramAreLaunchedAndReported) {
   // "  " in every text is what the reader leaves in entries after the MENU block's last line;
   // empty texts are those of entries no MENU block reached.

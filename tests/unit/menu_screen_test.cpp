@@ -41,7 +41,7 @@ class MenuScreenTest : public ::testing::Test, protected ConsoleOnFakes {
 };
 
 TEST_F(MenuScreenTest, DefaultScreenMatchesThePicture) {
-  profile.title = "  ";  // an empty title, framed
+  menu.setTitle("  ");  // an empty title, framed
   menu.paintMenu();
   const std::string expected = readFixture("default_menu.txt");
   EXPECT_EQ(screenPicture(screen), expected) << screenPicture(screen);
@@ -85,7 +85,7 @@ TEST_F(MenuScreenTest, TitleIsCentredOnTheFrames) {
     int column;
   } cases[] = {{2, 41}, {11, 36}, {12, 36}, {78, 3}, {79, 2}};
   for (const auto& c : cases) {
-    profile.title = std::string(c.length, 'T');
+    menu.setTitle(std::string(c.length, 'T'));
     menu.paintMenu();
     EXPECT_EQ(screen.cell(c.column, 3).ch, 'T') << c.length;
     EXPECT_NE(screen.cell(c.column - 1, 3).ch, 'T') << c.length;
@@ -93,7 +93,7 @@ TEST_F(MenuScreenTest, TitleIsCentredOnTheFrames) {
   }
   // 80 characters: from column 2, the last one in column 1 of the row below.
   const std::string title = std::string(79, 'T') + "L";
-  profile.title = title;
+  menu.setTitle(title);
   menu.paintMenu();
   EXPECT_EQ(screen.cell(2, 3).ch, 'T');
   EXPECT_EQ(screen.cell(80, 3).ch, 'T');
@@ -102,7 +102,7 @@ TEST_F(MenuScreenTest, TitleIsCentredOnTheFrames) {
 }
 
 TEST_F(MenuScreenTest, LineFeedInTheTitleGoesOneRowDown) {
-  profile.title = "ab\ncd";
+  menu.setTitle("ab\ncd");
   menu.paintMenu();
   // Five bytes: column (80 - 5) / 2 + 2 = 39; the second part starts where the first ended.
   EXPECT_EQ(text(3, 39, 2), "ab");
@@ -111,7 +111,7 @@ TEST_F(MenuScreenTest, LineFeedInTheTitleGoesOneRowDown) {
 
 TEST_F(MenuScreenTest, LaterTextsCoverEarlierOnes) {
   profile.titleRow = 18;
-  profile.title = std::string(30, 'T');  // columns 27 to 56
+  menu.setTitle(std::string(30, 'T'));  // columns 27 to 56
   menu.paintMenu();
   EXPECT_EQ(text(18, 26, 8), "═TTTTTPG");  // the key help covers the title
   EXPECT_EQ(text(18, 47, 10), "uTTTTTTTTT");

@@ -20,9 +20,8 @@
 #include <string>
 #include <vector>
 
-#include "support/fakes.h"
+#include "shell/runtime_error.h"
 #include "support/memory_files.h"
-#include "support/screen_picture.h"
 
 // A failed comparison shows the settings by name.
 void PrintTo(const MenuSettings& s, std::ostream* os) {
@@ -172,58 +171,6 @@ TEST(ProfileReader, ShippedMenuProfileReadsCleanly) {
   EXPECT_EQ(std::string(r.profile.entry(1).program.view()), pad("build/param_demo", 40));
   EXPECT_EQ(r.profile.entry(11).name, "Second page         ");
   EXPECT_EQ(entryOf(r.profile, 14), kFiller);
-}
-
-TEST(ProfileReader, NumberWords) {
-  const struct {
-    const char* word;
-    int value;
-  } cases[] = {
-      {"", 0},
-      {" ", 0},
-      {"7", 7},
-      {"+3", 3},
-      {"-1", -1},
-      {"0009", 9},
-      {"3x", 0},
-      {"x3", 0},
-      {"$0A", 10},
-      {"$0a", 10},
-      {"$FFFF", -1},
-      {"-$10", -16},
-      {"$", 0},
-      {"+", 0},
-      {"-", 0},
-      {"--1", 0},
-      {"+-1", 0},
-      {"$-1", 0},
-      {"1$", 0},
-      {"$G", 0},
-      {"\t5", 0},
-      {"5\t", 0},
-      {"300", 300},
-      {"65541", 5},
-      {"32768", -32768},
-      {"2147483647", -1},
-      {"2147483648", 0},
-      {"-2147483648", 0},
-      {"00000000002147483647", -1},
-      {"$FFFFFFFF", -1},
-      {"$00000000FFFFFFFF", -1},
-      {"$100000000", 0},
-      {"-$FFFFFFFF", 1},
-      {"99999999999999999999", 0},
-  };
-  for (const auto& c : cases) EXPECT_EQ(numberWord(c.word), c.value) << '"' << c.word << '"';
-}
-
-TEST(ProfileReader, RowCodes) {
-  const struct {
-    int code, row;
-  } cases[] = {{-32768, 0}, {-1, 0}, {0, 0},  {1, 1}, {2, 2},  {3, 3},  {4, 4},    {5, 16},
-               {6, 17},     {7, 18}, {8, 19}, {9, 0}, {16, 0}, {17, 0}, {32767, 0}};
-  for (const auto& c : cases)
-    EXPECT_EQ(rowCode(static_cast<std::int16_t>(c.code)), c.row) << c.code;
 }
 
 TEST(ProfileReader, Directives) {
@@ -537,66 +484,6 @@ TEST(ProfileReader, FailedCloseIsAFailure) {
             "Runtime error 009 at 0005:0003.\r\n");
 }
 
-TEST(ProfileReader, RuntimeErrorReport) {
-  const struct {
-    int platformError;
-    std::uint8_t number;
-  } numbers[] = {{0, 1}, {1, 1}, {5, 5}, {28, 28}, {255, 255}, {256, 1}, {257, 1}, {300, 44}};
-  for (const auto& n : numbers)
-    EXPECT_EQ(runtimeErrorNumber(n.platformError), n.number) << n.platformError;
-
-  EXPECT_EQ(std::string(runtimeErrorReport(7, 0xABCD, 0x0012).view()),
-            "Runtime error 007 at ABCD:0012.\r\n");
-  EXPECT_EQ(std::string(runtimeErrorReport(255, 0, 0xFFFF).view()),
-            "Runtime error 255 at 0000:FFFF.\r\n");
-  EXPECT_EQ(std::string(runtimeErrorReport(FileFailure{EIO, FileOperation::take, 70000}).view()),
-            "Runtime error 005 at 0002:FFFF.\r\n");
-  EXPECT_EQ(std::string(runtimeErrorReport(FileFailure{256 + 4, FileOperation::skip, 0x1A}).view()),
-            "Runtime error 004 at 0003:001A.\r\n");
-}
-
-TEST(ProfileReader, OpenFailureMessage) {
-  Screen screen(0x17);  // light grey on blue, as found at start-up
-  for (int row = 1; row <= kScreenRows; ++row) screen.cell(40, row) = Cell{'x', 0x4F};
-  FakeHost host;
-  Console console(screen, host);
-  const std::string name = "a/b/" + std::string(60, 'n') + ".pro";
-  showOpenFailure(console, name);
-
-  // The message starts at column 20 of row 8 and wraps onto row 9: the name is shown whole.
-  const std::string message = "Error opening menu profile " + name;
-  const std::size_t onRow8 = 61;
-  for (int row = 1; row <= kScreenRows; ++row) {
-    std::string want(80, ' ');
-    std::string colours(80, '7');
-    if (row == 8) {
-      want.replace(19, onRow8, message.substr(0, onRow8));
-      colours.replace(19, onRow8, onRow8, 'e');
-    }
-    if (row == 9) {
-      want.replace(0, message.size() - onRow8, message.substr(onRow8));
-      colours.replace(0, message.size() - onRow8, message.size() - onRow8, 'e');
-    }
-    EXPECT_EQ(pictureRow(screen, row), want) << "row " << row;
-    EXPECT_EQ(foregroundRow(screen, row), colours) << "row " << row;
-    EXPECT_EQ(backgroundRow(screen, row), std::string(80, '1')) << "row " << row;
-  }
-  EXPECT_EQ(screen.textAttr(), 0x07);
-}
-
-TEST(ProfileReader, OpenFailureMessageInYellow) {
-  Screen screen(0x07);
-  FakeHost host;
-  Console console(screen, host);
-  showOpenFailure(console, "MENU.PRO");
-  EXPECT_EQ(pictureRow(screen, 8).substr(19, 35), "Error opening menu profile MENU.PRO");
-  EXPECT_EQ(screen.cell(20, 8).attr, 0x0E);
-  EXPECT_EQ(screen.cell(54, 8).attr, 0x0E);
-  EXPECT_EQ(screen.cell(55, 8).attr, 0x07);
-  EXPECT_EQ(screen.cursorColumn(), 55);
-  EXPECT_EQ(screen.cursorRow(), 8);
-}
-
 // The real files, once: a temporary directory with a profile, a directory, a missing name, a
 // pipe and a file whose read fails.
 class RealFiles : public ::testing::Test {
@@ -638,13 +525,28 @@ TEST_F(RealFiles, ReadsARegularFileAcrossManyBuffers) {
 TEST_F(RealFiles, WhatCannotBeOpened) {
   ASSERT_EQ(mkfifo((dir_ + "/pipe").c_str(), 0600), 0);
   std::filesystem::create_directory(dir_ + "/folder");
-  for (const std::string& path : {dir_ + "/missing.pro", dir_ + "/no/such/dir/MENU.PRO",
-                                  dir_ + "/folder", dir_ + "/pipe", std::string("/dev/null")}) {
+  const struct {
+    std::string path;
+    int error;
+  } cases[] = {{dir_ + "/missing.pro", ENOENT},
+               {dir_ + "/no/such/dir/MENU.PRO", ENOENT},
+               {dir_ + "/folder", EISDIR},
+               {dir_ + "/pipe", EINVAL},
+               {"/dev/null", EINVAL}};
+  for (const auto& c : cases) {
     MenuProfile profile;
-    const ProfileOutcome outcome = read(path, profile);
-    EXPECT_EQ(outcome.status, ProfileOutcome::Status::openFailed) << path;
-    EXPECT_EQ(std::string(outcome.name.view()), path);
+    const ProfileOutcome outcome = read(c.path, profile);
+    EXPECT_EQ(outcome.status, ProfileOutcome::Status::openFailed) << c.path;
+    EXPECT_EQ(std::string(outcome.name.view()), c.path);
+    // The files say why, and hold nothing open after a refusal.
+    SystemProfileFiles files;
+    const HostResult<ByteSource*> opened = files.open(c.path.c_str());
+    EXPECT_EQ(opened.error.number, c.error) << c.path;
+    EXPECT_EQ(opened.value, nullptr) << c.path;
   }
+  SystemProfileFiles files;
+  EXPECT_FALSE(files.open(write("one.pro", "x").c_str()).error);
+  EXPECT_EQ(files.open(write("two.pro", "y").c_str()).error.number, EMFILE) << "one at a time";
 }
 
 TEST_F(RealFiles, UnreadableFileCannotBeOpened) {

@@ -238,23 +238,6 @@ class Emulator {
   bool meta_ = false, saved_ = false;
 };
 
-// Only the model's own operations bump its revision, which is what tells the renderer that a
-// frame is due; the tests set cells directly (any byte, controls included) and then call this,
-// which bumps the revision and leaves every cell, the cursor and the attribute as they were.
-void touch(Screen& screen) {
-  Cell kept = screen.cell(1, 1);
-  int column = screen.cursorColumn(), row = screen.cursorRow();
-  screen.placeCursor(1, 1);
-  screen.writeText("?");
-  screen.cell(1, 1) = kept;
-  screen.placeCursor(column, row);
-}
-
-void set(Screen& screen, int column, int row, Cell cell) {
-  screen.cell(column, row) = cell;
-  touch(screen);
-}
-
 bool plainScreen(const Screen& screen) {
   for (int row = 1; row <= 25; ++row)
     for (int column = 1; column <= 80; ++column)
@@ -340,7 +323,7 @@ TEST_F(RendererTest, LaterFramesSendOnlyWhatChanged) {
   EXPECT_EQ(frame(), "") << "nothing changed";
   EXPECT_EQ(sink.writes, 0);
 
-  set(screen, 5, 3, Cell{'A', 0x07});
+  screen.setCell(5, 3, Cell{'A', 0x07});
   EXPECT_EQ(frame(), "\x1b[3;5HA\x1b[2A\r") << "there and back the short way";
 
   screen.placeCursor(20, 10);
@@ -348,32 +331,32 @@ TEST_F(RendererTest, LaterFramesSendOnlyWhatChanged) {
 
   // Neighbouring cells follow each other without a cursor move; the cursor is already where
   // the model's cursor is after the last one.
-  set(screen, 17, 10, Cell{'x', 0x07});
-  set(screen, 18, 10, Cell{'y', 0x07});
-  set(screen, 19, 10, Cell{'z', 0x07});
+  screen.setCell(17, 10, Cell{'x', 0x07});
+  screen.setCell(18, 10, Cell{'y', 0x07});
+  screen.setCell(19, 10, Cell{'z', 0x07});
   EXPECT_EQ(frame(), "\b\b\bxyz");
   EXPECT_EQ(sink.writes, 1);
 }
 
 TEST_F(RendererTest, AClockTickIsTheDigitAndTwoShortMoves) {
-  set(screen, 80, 25, Cell{'*', 0x1E});  // a coloured screen
+  screen.setCell(80, 25, Cell{'*', 0x1E});  // a coloured screen
   for (int i = 0; i < 8; ++i)
-    set(screen, 30 + i, 17, Cell{static_cast<std::uint8_t>("12:00:00"[i]), 0x1A});
+    screen.setCell(30 + i, 17, Cell{static_cast<std::uint8_t>("12:00:00"[i]), 0x1A});
   screen.placeCursor(38, 17);
   frame();
-  set(screen, 37, 17, Cell{'1', 0x1A});
+  screen.setCell(37, 17, Cell{'1', 0x1A});
   EXPECT_EQ(frame(), "\b\x1b[32m1") << "the clock's colour after the last cell of the frame";
-  set(screen, 36, 17, Cell{'1', 0x1A});
-  set(screen, 37, 17, Cell{'0', 0x1A});
+  screen.setCell(36, 17, Cell{'1', 0x1A});
+  screen.setCell(37, 17, Cell{'0', 0x1A});
   EXPECT_EQ(frame(), "\b\b10");
 }
 
 TEST_F(RendererTest, AnAttributeIsSentOnceForTheCellsThatShareIt) {
   frame();
-  set(screen, 1, 2, Cell{'A', 0x1E});
-  set(screen, 2, 2, Cell{'B', 0x1E});
-  set(screen, 10, 2, Cell{'C', 0x1E});
-  set(screen, 11, 2, Cell{'D', 0x17});
+  screen.setCell(1, 2, Cell{'A', 0x1E});
+  screen.setCell(2, 2, Cell{'B', 0x1E});
+  screen.setCell(10, 2, Cell{'C', 0x1E});
+  screen.setCell(11, 2, Cell{'D', 0x17});
   // No longer plain: redrawn with explicit colours, 7 included, and the cursor hidden meanwhile.
   const std::string out = frame();
   EXPECT_NE(out.find("\x1b[1m\x1b[33;44mAB"), std::string::npos) << out;
@@ -399,10 +382,10 @@ TEST_P(AttributeTransitionTest, SendsTheSmallestChange) {
   Renderer renderer(caps, glyphs, sink);
   Screen screen(t.from);
   for (int row = 1; row <= 25; ++row)
-    for (int column = 1; column <= 80; ++column) screen.cell(column, row) = Cell{'o', t.from};
-  screen.cell(80, 1) = Cell{'#', 0x70};  // never a plain screen
+    for (int column = 1; column <= 80; ++column) screen.setCell(column, row, Cell{'o', t.from});
+  screen.setCell(80, 1, Cell{'#', 0x70});  // never a plain screen
   renderer.render(screen);
-  set(screen, 1, 1, Cell{'x', t.to});
+  screen.setCell(1, 1, Cell{'x', t.to});
   sink.out.clear();
   renderer.render(screen);
   EXPECT_EQ(sink.out, std::string(t.sgr) + "x\r");
@@ -447,7 +430,7 @@ TEST(RendererGlyphs, ModelBytesGoOutAsGlyphsNeverRaw) {
       Renderer renderer(caps, glyphs, sink);
       Screen screen;
       renderer.render(screen);
-      set(screen, 1, 1, Cell{c.byte, 0x07});
+      screen.setCell(1, 1, Cell{c.byte, 0x07});
       sink.out.clear();
       renderer.render(screen);
       EXPECT_EQ(sink.out, std::string(utf8 ? c.utf8 : c.ascii) + "\r")
@@ -565,43 +548,41 @@ TEST(RendererResets, TakeOverAndEndStringsFollowTheCapabilities) {
 void paintMenuLike(Screen& screen, int page) {
   for (int row = 1; row <= 25; ++row)
     for (int column = 1; column <= 80; ++column)
-      screen.cell(column, row) = Cell{' ', static_cast<std::uint8_t>(column <= 4 ? 0x07 : 0x17)};
+      screen.setCell(column, row, Cell{' ', static_cast<std::uint8_t>(column <= 4 ? 0x07 : 0x17)});
   const std::uint8_t colours[4] = {0x1E, 0x1B, 0x1D, 0x1A};
   for (int f = 0; f < 4; ++f) {
     const int left = 5 + 2 * f, right = 78 - 2 * f, top = 1 + f, bottom = 19 - f;
     for (int column = left; column <= right; ++column) {
-      screen.cell(column, top) = Cell{0xCD, colours[f]};
-      screen.cell(column, bottom) = Cell{0xCD, colours[f]};
+      screen.setCell(column, top, Cell{0xCD, colours[f]});
+      screen.setCell(column, bottom, Cell{0xCD, colours[f]});
     }
     for (int row = top; row <= bottom; ++row) {
-      screen.cell(left, row) = Cell{0xBA, colours[f]};
-      screen.cell(right, row) = Cell{0xBA, colours[f]};
+      screen.setCell(left, row, Cell{0xBA, colours[f]});
+      screen.setCell(right, row, Cell{0xBA, colours[f]});
     }
   }
   const char* title = " Workstation ";
   for (int i = 0; title[i]; ++i)
-    screen.cell(34 + i, 3) = Cell{static_cast<std::uint8_t>(title[i]), 0x1F};
+    screen.setCell(34 + i, 3, Cell{static_cast<std::uint8_t>(title[i]), 0x1F});
   for (int k = 0; k < 10; ++k) {
     const int row = 6 + 2 * (k / 2), column = k % 2 == 0 ? 16 : 46;
     std::string label = "F" + std::to_string(k + 1);
     std::string name = "Entry number " + std::to_string(page * 10 + k + 1);
     if ((k + page) % 3 == 0) name += " long";
     for (std::size_t i = 0; i < label.size(); ++i)
-      screen.cell(column + static_cast<int>(i), row) =
-          Cell{static_cast<std::uint8_t>(label[i]), 0x1F};
+      screen.setCell(column + static_cast<int>(i), row,
+                     Cell{static_cast<std::uint8_t>(label[i]), 0x1F});
     for (std::size_t i = 0; i < name.size(); ++i)
-      screen.cell(column + 4 + static_cast<int>(i), row) =
-          Cell{static_cast<std::uint8_t>(name[i]), 0x1E};
+      screen.setCell(column + 4 + static_cast<int>(i), row,
+                     Cell{static_cast<std::uint8_t>(name[i]), 0x1E});
   }
   screen.placeCursor(1, 25);
-  touch(screen);
 }
 
 void blankScreen(Screen& screen) {
   for (int row = 1; row <= 25; ++row)
-    for (int column = 1; column <= 80; ++column) screen.cell(column, row) = Cell{' ', 0x07};
+    for (int column = 1; column <= 80; ++column) screen.setCell(column, row, Cell{' ', 0x07});
   screen.placeCursor(1, 1);
-  touch(screen);
 }
 
 // Replays frames on the emulator and checks that it shows the model.
@@ -738,9 +719,8 @@ TEST_P(RendererReplayTest, TerminalShowsTheModel) {
         const int length = 1 + random() % 12;
         const Cell cell{static_cast<std::uint8_t>(random() % 3 == 0 ? ' ' : random()),
                         static_cast<std::uint8_t>(random())};
-        for (int k = 0; k < length && column + k <= 80; ++k) screen.cell(column + k, row) = cell;
+        for (int k = 0; k < length && column + k <= 80; ++k) screen.setCell(column + k, row, cell);
       }
-      touch(screen);
       if (frameNumber % 7 == 3) screen.writeText("scrolls the window at the bottom row\r\n");
       if (frameNumber == 20) blankScreen(screen);
       screen.placeCursor(1 + random() % 80, 1 + random() % 25);

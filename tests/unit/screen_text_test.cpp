@@ -46,10 +46,10 @@ TEST(ScreenText, PlainTextHasTheGlyphsOfEveryRowWithoutTrailingBlanks) {
 
   // Control bytes are glyphs too, never raw; byte 0 is a blank.
   Screen controls;
-  controls.cell(1, 1).ch = 0x1B;
-  controls.cell(2, 1).ch = 0x07;
-  controls.cell(3, 1).ch = 0x00;
-  controls.cell(4, 1).ch = 'z';
+  controls.setCell(1, 1, Cell{0x1B, 0x07});
+  controls.setCell(2, 1, Cell{0x07, 0x07});
+  controls.setCell(3, 1, Cell{0x00, 0x07});
+  controls.setCell(4, 1, Cell{'z', 0x07});
   text.clear();
   appendScreenText(controls, GlyphTable::utf8(), nullptr, text);
   EXPECT_EQ(linesOf(text)[0], "\xE2\x86\x90\xE2\x80\xA2 z");

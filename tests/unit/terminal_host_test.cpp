@@ -1,11 +1,12 @@
 // The terminal host on a real pseudo-terminal: raw mode and its exact undo, keys read one at a
 // time or left queued, signals acted on outside their handlers, and every way out restoring the
-// terminal. TERM names no entry, so output uses the ANSI defaults.
+// terminal. No terminal type is given, so output uses the ANSI defaults.
 #include "console/term/terminal_host.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -51,16 +52,8 @@ class TerminalHostTest : public ::testing::Test {
     size.ws_row = 25;
     ASSERT_EQ(openpty(&master_, &slave_, nullptr, nullptr, &size), 0);
     ASSERT_EQ(tcgetattr(slave_, &original_), 0);
-    const char* term = std::getenv("TERM");
-    savedTerm_ = term ? term : "";
-    hadTerm_ = term != nullptr;
-    setenv("TERM", "no-such-terminal-for-tests", 1);
   }
   void TearDown() override {
-    if (hadTerm_)
-      setenv("TERM", savedTerm_.c_str(), 1);
-    else
-      unsetenv("TERM");
     close(master_);
     close(slave_);
   }
@@ -104,8 +97,6 @@ class TerminalHostTest : public ::testing::Test {
 
   int master_ = -1, slave_ = -1;
   termios original_{};
-  std::string savedTerm_;
-  bool hadTerm_ = false;
   Screen screen;
 };
 
@@ -115,9 +106,9 @@ TEST_F(TerminalHostTest, RefusesInputThatIsNotATerminal) {
   auto before = handlerOf(SIGINT);
   {
     TerminalHost host;
-    const char* error = host.start(fds[0], fds[1]);
-    ASSERT_NE(error, nullptr);
-    EXPECT_STREQ(error, "standard input is not a terminal");
+    const HostError error = host.start(fds[0], fds[1]);
+    EXPECT_EQ(error.number, ENOTTY);
+    EXPECT_STREQ(error.reason, "standard input is not a terminal");
   }
   EXPECT_EQ(handlerOf(SIGINT), before);
   pollfd p{fds[0], POLLIN, 0};
@@ -132,9 +123,9 @@ TEST_F(TerminalHostTest, RefusesOutputThatIsNotATerminal) {
   auto before = handlerOf(SIGINT);
   {
     TerminalHost host;
-    const char* error = host.start(slave_, fds[1]);
-    ASSERT_NE(error, nullptr);
-    EXPECT_STREQ(error, "standard output is not a terminal");
+    const HostError error = host.start(slave_, fds[1]);
+    EXPECT_EQ(error.number, ENOTTY);
+    EXPECT_STREQ(error.reason, "standard output is not a terminal");
   }
   EXPECT_EQ(handlerOf(SIGINT), before);
   EXPECT_TRUE(restored()) << "the terminal's modes are untouched";
@@ -148,7 +139,7 @@ TEST_F(TerminalHostTest, RefusesOutputThatIsNotATerminal) {
 TEST_F(TerminalHostTest, TakesRawModeAndGivesTheTerminalBackExactly) {
   auto before = handlerOf(SIGINT);
   TerminalHost host;
-  ASSERT_EQ(host.start(slave_, slave_), nullptr);
+  ASSERT_FALSE(host.start(slave_, slave_));
   EXPECT_TRUE(raw());
   EXPECT_NE(handlerOf(SIGINT), before);
 
@@ -171,7 +162,7 @@ TEST_F(TerminalHostTest, TakesRawModeAndGivesTheTerminalBackExactly) {
 
 TEST_F(TerminalHostTest, ReadsOneKeyAtATimeAndLeavesTheRestQueued) {
   TerminalHost host;
-  ASSERT_EQ(host.start(slave_, slave_), nullptr);
+  ASSERT_FALSE(host.start(slave_, slave_));
   EXPECT_FALSE(host.keyWaiting());
   EXPECT_EQ(host.takeKey(), -1);
 
@@ -199,7 +190,7 @@ TEST_F(TerminalHostTest, ReadsOneKeyAtATimeAndLeavesTheRestQueued) {
 
 TEST_F(TerminalHostTest, LeavesKeysQueuedWhenAsked) {
   TerminalHost host;
-  ASSERT_EQ(host.start(slave_, slave_, TerminalOptions{.leaveKeysQueued = true}), nullptr);
+  ASSERT_FALSE(host.start(slave_, slave_, TerminalOptions{.leaveKeysQueued = true}));
   EXPECT_FALSE(host.keyWaiting());
   type("\x1b[11~");
   EXPECT_TRUE(host.keyWaiting());
@@ -211,7 +202,7 @@ TEST_F(TerminalHostTest, LeavesKeysQueuedWhenAsked) {
 
 TEST_F(TerminalHostTest, InterruptIsNotedAndDiscardedWithTheKeys) {
   TerminalHost host;
-  ASSERT_EQ(host.start(slave_, slave_), nullptr);
+  ASSERT_FALSE(host.start(slave_, slave_));
   EXPECT_FALSE(host.interruptPending());
   raise(SIGINT);
   EXPECT_TRUE(host.interruptPending());
@@ -255,7 +246,7 @@ std::string timerState() {
 
 TEST_F(TerminalHostTest, TheClocksWaitEndsRightAfterTheSecondTurns) {
   TerminalHost host;
-  ASSERT_EQ(host.start(slave_, slave_), nullptr);
+  ASSERT_FALSE(host.start(slave_, slave_));
   const std::string unarmed = timerState();
   ASSERT_NE(unarmed.find("it_value: (0, 0)"), std::string::npos) << unarmed;
   host.waitForInput(10);
@@ -283,7 +274,7 @@ TEST_F(TerminalHostTest, TheClocksWaitEndsRightAfterTheSecondTurns) {
 
 TEST_F(TerminalHostTest, ResizeAndCtrlLRedrawEverything) {
   TerminalHost host;
-  ASSERT_EQ(host.start(slave_, slave_), nullptr);
+  ASSERT_FALSE(host.start(slave_, slave_));
   host.show(screen);
   output();
 
@@ -306,7 +297,7 @@ TEST_F(TerminalHostTest, ResizeAndCtrlLRedrawEverything) {
 
 TEST_F(TerminalHostTest, AFrameWaitsWhileKeysThatReplaceItAreWaiting) {
   TerminalHost host;
-  ASSERT_EQ(host.start(slave_, slave_), nullptr);
+  ASSERT_FALSE(host.start(slave_, slave_));
   host.show(screen);
   output();
 
@@ -339,7 +330,7 @@ TEST_F(TerminalHostTest, AFrameWaitsWhileKeysThatReplaceItAreWaiting) {
 
 TEST_F(TerminalHostTest, SuspendHandsOverAndResumeTakesBack) {
   TerminalHost host;
-  ASSERT_EQ(host.start(slave_, slave_), nullptr);
+  ASSERT_FALSE(host.start(slave_, slave_));
   host.show(screen);
   output();
 
@@ -415,8 +406,8 @@ TEST_F(TerminalHostTest, AHangUpWithoutASignalEndsAsSigHup) {
     int master = -1, slave = -1;
     ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
     TerminalHost host;
-    ASSERT_EQ(host.start(slave, slave, TerminalOptions{.leaveKeysQueued = look == Look::kQueued}),
-              nullptr);
+    ASSERT_FALSE(
+        host.start(slave, slave, TerminalOptions{.leaveKeysQueued = look == Look::kQueued}));
     close(master);
     auto start = std::chrono::steady_clock::now();
     if (look == Look::kWait)
@@ -450,7 +441,7 @@ TEST_F(TerminalHostTest, EveryWayOutRestoresTheTerminal) {
   for (const auto& c : cases) {
     const int status = inChild([&] {
       TerminalHost host;
-      if (host.start(slave_, slave_) != nullptr) return 99;
+      if (host.start(slave_, slave_)) return 99;
       screen.writeText("bye");
       host.show(screen);
       if (c.signal == 0) {
@@ -488,7 +479,7 @@ TEST_F(TerminalHostTest, ASignalIgnoredAtTheStartEndsNothing) {
   sigaction(SIGHUP, &ignore, &old);
   {
     TerminalHost host;
-    ASSERT_EQ(host.start(slave_, slave_), nullptr);
+    ASSERT_FALSE(host.start(slave_, slave_));
     raise(SIGHUP);
     host.waitForInput(10);
     EXPECT_FALSE(host.endPending());
@@ -511,7 +502,7 @@ TEST_F(TerminalHostTest, AStopHappensOnlyWhereSomethingCanContinueIt) {
       if (program == 0) {
         if (!orphaned) setpgid(0, 0);  // a job of the session leader, as under a shell
         TerminalHost host;
-        if (host.start(slave_, slave_) != nullptr) std::_Exit(99);
+        if (host.start(slave_, slave_)) std::_Exit(99);
         host.show(screen);
         kill(getpid(), SIGTSTP);
         host.keyWaiting();  // stops here, or carries on
@@ -546,7 +537,7 @@ TEST_F(TerminalHostTest, KeyboardSignalsDuringAHandOverAreNotTheShells) {
     // The pseudo-terminal as this process's controlling terminal, this process its foreground.
     if (setsid() < 0 || ioctl(slave_, TIOCSCTTY, 0) != 0) return 97;
     TerminalHost host;
-    if (host.start(slave_, slave_) != nullptr) return 99;
+    if (host.start(slave_, slave_)) return 99;
     host.suspend(screen);
     if (write(master_, "\x03\x1c\x1a", 3) != 3) return 96;
     usleep(100000);
@@ -575,7 +566,7 @@ TEST_F(TerminalHostTest, ACtrlZStormNeverStopsAStart) {
       [&] {
         if (setsid() < 0 || ioctl(slave_, TIOCSCTTY, 0) != 0) return 97;
         TerminalHost host(100);
-        if (host.start(slave_, slave_) != nullptr) return 99;
+        if (host.start(slave_, slave_)) return 99;
         PosixProgramStarter starter(host);
         std::atomic<bool> done{false};
         fcntl(master_, F_SETFL, O_NONBLOCK);
@@ -611,7 +602,7 @@ TEST_F(TerminalHostTest, AnEndSignalEndsAWriteTheTerminalDoesNotTake) {
   ASSERT_GE(child, 0);
   if (child == 0) {
     TerminalHost host;
-    if (host.start(slave_, slave_) != nullptr) std::_Exit(99);
+    if (host.start(slave_, slave_)) std::_Exit(99);
     for (int i = 0; !host.endPending(); ++i) {
       screen.writeText(i % 2 ? "ping " : "pong ");
       host.requestFullRedraw();
@@ -672,7 +663,7 @@ TEST_F(TerminalHostTest, TheWaitContinuesStopsAndPassesEndSignalsToTheJob) {
     const int status = inChild(
         [&] {
           TerminalHost host(100);  // the grace time, short for the test
-          if (host.start(slave_, slave_) != nullptr) return 99;
+          if (host.start(slave_, slave_)) return 99;
           PosixProgramStarter starter(host);
           if (c.signal != 0) {
             std::thread([&] {
@@ -718,7 +709,7 @@ TEST_F(TerminalHostTest, ResumeTakesBackTheForegroundAChildKept) {
     // The pseudo-terminal as this process's controlling terminal, as in a login.
     if (setsid() < 0 || ioctl(slave_, TIOCSCTTY, 0) != 0) std::_Exit(97);
     TerminalHost host;
-    if (host.start(slave_, slave_) != nullptr) std::_Exit(99);
+    if (host.start(slave_, slave_)) std::_Exit(99);
     host.suspend(screen);
     pid_t job = fork();
     if (job == 0) {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstring>
 #include <string>
 
@@ -32,8 +33,8 @@ class PtyTest : public ::testing::Test {
 
 TEST_F(PtyTest, RawModeAndExactRestore) {
   TerminalModes modes;
-  ASSERT_TRUE(modes.capture(slave_));
-  ASSERT_TRUE(modes.enterRaw());
+  ASSERT_EQ(modes.capture(slave_).number, 0);
+  ASSERT_EQ(modes.enterRaw().number, 0);
 
   termios raw = now();
   EXPECT_FALSE(raw.c_lflag & ECHO);
@@ -49,18 +50,18 @@ TEST_F(PtyTest, RawModeAndExactRestore) {
   EXPECT_EQ(raw.c_cc[VTIME], 0);
   EXPECT_EQ(raw.c_oflag, original_.c_oflag);
 
-  ASSERT_TRUE(modes.restore());
+  ASSERT_EQ(modes.restore().number, 0);
   termios restored = now();
   EXPECT_EQ(std::memcmp(&restored, &original_, sizeof restored), 0);
 }
 
 TEST_F(PtyTest, TypedAheadKeysSurviveModeChanges) {
   TerminalModes modes;
-  ASSERT_TRUE(modes.capture(slave_));
-  ASSERT_TRUE(modes.enterRaw());
+  ASSERT_EQ(modes.capture(slave_).number, 0);
+  ASSERT_EQ(modes.enterRaw().number, 0);
   ASSERT_EQ(write(master_, "q\x1bOP", 4), 4);
-  ASSERT_TRUE(modes.restore());
-  ASSERT_TRUE(modes.enterRaw());
+  ASSERT_EQ(modes.restore().number, 0);
+  ASSERT_EQ(modes.enterRaw().number, 0);
   char buffer[8] = {};
   usleep(20000);
   EXPECT_EQ(read(slave_, buffer, sizeof buffer), 4);
@@ -72,9 +73,9 @@ TEST(TerminalModes, RefusesWhatIsNotATerminal) {
   int fds[2];
   ASSERT_EQ(pipe(fds), 0);
   TerminalModes modes;
-  EXPECT_FALSE(modes.capture(fds[0]));
+  EXPECT_EQ(modes.capture(fds[0]).number, ENOTTY);
   EXPECT_FALSE(modes.captured());
-  EXPECT_FALSE(modes.enterRaw());
+  EXPECT_EQ(modes.enterRaw().number, EBADF);
   close(fds[0]);
   close(fds[1]);
 }

@@ -1,0 +1,26 @@
+// Whether the program files of the entries can be started, found out without starting them.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// Whether an entry's program can be started, asked without starting it.
+class ProgramFiles {
+ public:
+  virtual ~ProgramFiles() = default;
+  // 0 when path names a regular file the user may execute, else the error number a start
+  // would report (2 no such file, 3 no such directory, 5 not executable, ...).
+  virtual std::int16_t launchError(const char* path) = 0;
+  // The interpreter named by the #! line that the program file starts with, or empty when it
+  // has none or cannot be read: it explains an error 2 or 5 of a file that exists.
+  virtual std::string scriptInterpreter(const char* /*path*/) { return {}; }
+};
+
+// The machine's files, looked at from the current directory as the shell starts them. A
+// regular file the user may execute still fails to start when it is neither an ELF program nor
+// a script whose #! interpreter can be started (11, or the interpreter's 2 or 5).
+class SystemProgramFiles : public ProgramFiles {
+ public:
+  std::int16_t launchError(const char* path) override;
+  std::string scriptInterpreter(const char* path) override;
+};
