@@ -118,6 +118,9 @@ e2e_fail() {
 # pictures are printed, and their difference. E2E_BLESS=1 writes the golden file instead, for a
 # new picture to be read and committed.
 E2E_PICTURES="$E2E_SOURCE/tests/fixtures/e2e"
+# Where the clock and the date stand in the default layout; the date's cells run on to the
+# frame line after it, whose length follows the date's.
+E2E_CLOCK_AND_DATE=(1 15 19 1 45 28)
 e2e_picture() { python3 "$E2E_DIR/screen.py" "$E2E_WORK/screen.txt" picture "$@"; }
 e2e_expect_picture() {
   local name=$1 golden="$E2E_PICTURES/$1.txt" actual="$E2E_WORK/$1.picture"

@@ -14,14 +14,10 @@ make_profile() {
 make_profile "$E2E_WORK/pages.pro"
 : >"$E2E_WORK/empty.pro"
 
-# The clock and the date (with the frame line after it, whose length follows the date's) change
-# from run to run: their cells are masked in the pictures.
-clock_and_date=(1 15 19 1 45 28)
-
 for rows in 25 24; do
   e2e_start 80 "$rows" "$shell" empty.pro
   e2e_wait_for "PGDN : Next Menu" || e2e_fail "no menu at 80x$rows"
-  e2e_expect_picture "menu_empty_80x$rows" "${clock_and_date[@]}"
+  e2e_expect_picture "menu_empty_80x$rows" "${E2E_CLOCK_AND_DATE[@]}"
   e2e_expect_text 1 45 "$(LC_TIME=C date '+%A %B %-d, %Y')"
   first=$(e2e_screen text 1 15 19)
   sleep 1.1
@@ -40,15 +36,15 @@ e2e_keys a 1 Enter Escape
 sleep 0.2
 e2e_keys PageUp
 e2e_wait_for "Entry 30" || e2e_fail "PGUP on page 1 did not show page 3"
-e2e_expect_picture menu_page_3 "${clock_and_date[@]}"
+e2e_expect_picture menu_page_3 "${E2E_CLOCK_AND_DATE[@]}"
 e2e_keys PageDown
 e2e_wait_for "Entry 10" || e2e_fail "PGDN on page 3 did not show page 1"
-e2e_expect_picture menu_page_1 "${clock_and_date[@]}"
+e2e_expect_picture menu_page_1 "${E2E_CLOCK_AND_DATE[@]}"
 e2e_keys M-x
 e2e_expect "ALT-X status" 0 "$(e2e_wait_exit)"
 e2e_capture
 # Blank, in the terminal's own colours.
-e2e_expect_picture menu_after_alt_x
+e2e_expect_picture blank_screen
 e2e_expect "cursor after ALT-X" "1 1" "$(e2e_cursor)"
 e2e_expect "modes after ALT-X" "$(cat "$E2E_WORK/stty.before")" "$(cat "$E2E_WORK/stty.after")"
 

@@ -93,7 +93,9 @@ def style(s):
 #   fg    the foreground: 0-9 and a-f for PC colours 0-15, "." the terminal's default
 #   bg    the background, the same way
 #   attr  1 bold, 2 blink, 4 reverse, added up; 0 none
-# A blank shows only its background: fg and attr are blank there, as in a masked cell.
+# A blank shows only its background: fg and attr are blank there, as in a masked cell. A cell the
+# capture leaves out is blank in every layer: tmux leaves out the cells at the end of a row that
+# were cleared and never written, whatever background the clear gave them.
 # Lines end at their last character that is not a blank, so trailing blanks never matter.
 LAYERS = ("text", "fg", "bg", "attr")
 
@@ -115,7 +117,7 @@ def picture(rows, masks):
         line = {name: [] for name in LAYERS}
         for col in range(1, width + 1):
             ch, s = cell(rows, row, col)
-            if (row, col) in masked:
+            if (row, col) in masked or col > len(rows[row - 1]):
                 cells = ("~", " ", " ", " ")
             elif ch == " ":
                 cells = (" ", " ", colour(s["bg"]), " ")
