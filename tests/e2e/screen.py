@@ -117,8 +117,10 @@ def picture(rows, masks):
         line = {name: [] for name in LAYERS}
         for col in range(1, width + 1):
             ch, s = cell(rows, row, col)
-            if (row, col) in masked or col > len(rows[row - 1]):
+            if (row, col) in masked:
                 cells = ("~", " ", " ", " ")
+            elif col > len(rows[row - 1]):
+                cells = (" ", " ", " ", " ")
             elif ch == " ":
                 cells = (" ", " ", colour(s["bg"]), " ")
             else:
