@@ -54,6 +54,8 @@ constexpr CapInfo kCaps[kCapCount] = {
     {"kmous", nullptr},
     {"XM", nullptr},
     {"BD", nullptr},
+    {"ich1", nullptr},
+    {"ich", nullptr},
 };
 
 // ANSI colour n and PC colour n are each other's image under this table.
@@ -148,6 +150,11 @@ TerminalCaps& TerminalCaps::setColors(int colors) {
 
 TerminalCaps& TerminalCaps::setBackColorErase(bool bce) {
   bce_ = bce;
+  return *this;
+}
+
+TerminalCaps& TerminalCaps::setLastCellScrolls(bool scrolls) {
+  lastCellScrolls_ = scrolls;
   return *this;
 }
 
