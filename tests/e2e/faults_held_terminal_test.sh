@@ -26,7 +26,11 @@ e2e_wait_for "F1  Raw sleeper" || e2e_fail "PGUP not handled after the job shell
 
 # One that leaves a background process holding the terminal open: the shell goes on at once.
 e2e_keys F7
-e2e_wait_for "forked" || true
+# Its output is painted over at once: the pid it leaves says it ran.
+for _ in $(seq 1 60); do
+  [ -s "$work/background.pid" ] && break
+  sleep 0.05
+done
 wait_row 6 "${reference[6]}" || e2e_fail "menu not back after the forker"
 background=$(cat "$work/background.pid" 2>/dev/null)
 e2e_expect "the background process holds the terminal" alive "$(e2e_alive "$background")"
