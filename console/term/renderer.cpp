@@ -250,7 +250,11 @@ void Renderer::renderRow(const Screen& screen, int row, bool plain, int skipBack
       continue;
     }
     if (column >= writable) {
-      front_[row][column] = cell;
+      // Without a way to insert, the cell stays as it is rather than scroll the screen.
+      if ((caps_.has(Cap::kIch1) || caps_.has(Cap::kIch)) && column > 0)
+        drawLastCell(row, column, cell, want(column - 1));
+      else
+        front_[row][column] = cell;
       break;
     }
     // The run of cells that show the same as this one and all need writing.
@@ -293,14 +297,33 @@ void Renderer::renderRow(const Screen& screen, int row, bool plain, int skipBack
 
     run = std::min(run, writable - column);
     moveTo(row, column);
-    if (isBlank(cell.ch))
-      setBlankLook(cell.look);
-    else
-      setLook(cell.look);
+    setLookOf(cell.ch, cell.look);
     writeRun(cell.ch, run);
     for (int c = column; c < column + run; ++c) front_[row][c] = Shown{cell.ch, sgr_};
     column += run;
   }
+}
+
+void Renderer::setLookOf(std::uint8_t ch, const Sgr& look) {
+  if (isBlank(ch))
+    setBlankLook(look);
+  else
+    setLook(look);
+}
+
+// The last cell's glyph goes in one cell to the left; a blank inserted there pushes it into the
+// last cell, and the glyph of the cell before fills the blank. The cursor never reaches the last
+// column, so nothing wraps or scrolls.
+void Renderer::drawLastCell(int row, int column, const Shown& last, const Shown& before) {
+  moveTo(row, column - 1);
+  setLookOf(last.ch, last.look);
+  writeRun(last.ch, 1);
+  front_[row][column] = Shown{last.ch, sgr_};
+  moveTo(row, column - 1);
+  append(caps_.has(Cap::kIch1) ? caps_.get(Cap::kIch1) : caps_.expand(Cap::kIch, 1));
+  setLookOf(before.ch, before.look);
+  writeRun(before.ch, 1);
+  front_[row][column - 1] = Shown{before.ch, sgr_};
 }
 
 // Writes count copies of a glyph at the cursor, with the terminal's repeat where that is shorter.

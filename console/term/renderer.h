@@ -115,6 +115,11 @@ class Renderer {
   void appendCup(int row, int column);
   bool canErase(const Sgr& look) const;
   void writeRun(std::uint8_t ch, int count);
+  // The look for a glyph: a blank needs only its background.
+  void setLookOf(std::uint8_t ch, const Sgr& look);
+  // Draws the bottom-right cell of a terminal that scrolls when it is written there, and the
+  // cell before it, without scrolling.
+  void drawLastCell(int row, int column, const Shown& last, const Shown& before);
   void hideCursor();
   void append(std::string_view s);
   void flush();

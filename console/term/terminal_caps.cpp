@@ -57,6 +57,8 @@ constexpr CapInfo kCaps[] = {
     {Cap::kKmous, "kmous", nullptr},
     {Cap::kXm, "XM", nullptr},
     {Cap::kBd, "BD", nullptr},
+    {Cap::kIch1, "ich1", nullptr},
+    {Cap::kIch, "ich", nullptr},
 };
 
 // Every capability has its row, at the index of its enumerator, so get() and capName() can
@@ -158,6 +160,11 @@ TerminalCaps& TerminalCaps::setColors(int colors) {
 
 TerminalCaps& TerminalCaps::setBackColorErase(bool bce) {
   bce_ = bce;
+  return *this;
+}
+
+TerminalCaps& TerminalCaps::setLastCellScrolls(bool scrolls) {
+  lastCellScrolls_ = scrolls;
   return *this;
 }
 

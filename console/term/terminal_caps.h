@@ -56,6 +56,8 @@ enum class Cap {
   kKmous,  // the mouse's key: the terminal can report the mouse
   kXm,     // mouse reporting on or off (xterm's extension)
   kBd,     // bracketed paste off (xterm's extension)
+  kIch1,   // insert one blank at the cursor, pushing the rest of the row right
+  kIch,    // insert n blanks at the cursor, the same way
   kCount   // not a capability: the number of them
 };
 inline constexpr int kCapCount = static_cast<int>(Cap::kCount);
@@ -87,10 +89,12 @@ class TerminalCaps {
   std::string_view get(Cap cap) const { return strings_[static_cast<int>(cap)]; }
   bool has(Cap cap) const { return !strings_[static_cast<int>(cap)].empty(); }
   // For tests and for terminals described by hand: replaces one string (padding removed; an
-  // empty one means the terminal cannot do it), the colour count or the bce flag.
+  // empty one means the terminal cannot do it), the colour count, the bce flag or whether the
+  // last cell scrolls.
   TerminalCaps& set(Cap cap, std::string_view s);
   TerminalCaps& setColors(int colors);
   TerminalCaps& setBackColorErase(bool bce);
+  TerminalCaps& setLastCellScrolls(bool scrolls);
   // True when the string came from the terminfo entry rather than the defaults.
   bool fromEntry(Cap cap) const { return fromEntry_[static_cast<int>(cap)]; }
   // 0 when the terminal shows no colours: then nothing but bold and blink is sent.
@@ -100,7 +104,8 @@ class TerminalCaps {
   // With 16 or more colours the bright foregrounds are colours 8 to 15; else they are bold.
   bool brightColors() const { return colors_ >= 16; }
   // Writing the terminal's bottom-right cell scrolls the screen (auto margins without the
-  // VT100 pending-wrap behaviour), so that cell must not be written.
+  // VT100 pending-wrap behaviour), so that cell is never written directly: its glyph goes in
+  // one cell to the left and an inserted blank (ich1, or ich of 1) pushes it into place.
   bool lastCellScrolls() const { return lastCellScrolls_; }
 
   // Escape strings for ANSI colour numbers: foreground 0 to 15, background 0 to 7.

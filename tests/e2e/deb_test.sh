@@ -10,7 +10,8 @@ build="$E2E_WORK/build-deb"
 
 # The README's command for the package.
 cmake -S "$E2E_SOURCE" -B "$build" -DMENU_TESTS=OFF -DMENU_STATIC=OFF -DCMAKE_BUILD_TYPE=Release \
-  >"$E2E_WORK/deb.log" 2>&1 && cmake --build "$build" -j4 --target deb >>"$E2E_WORK/deb.log" 2>&1
+  >"$E2E_WORK/deb.log" 2>&1 &&
+  cmake --build "$build" -j"$(nproc)" --target deb >>"$E2E_WORK/deb.log" 2>&1
 e2e_expect "package build status" 0 "$?"
 deb=$(ls "$build"/${package}_*.deb 2>/dev/null | head -n 1)
 [ -f "$deb" ] || { e2e_fail "no .deb built: $(tail -n 5 "$E2E_WORK/deb.log")"; e2e_finish; exit; }
@@ -31,29 +32,42 @@ done
 e2e_expect "maintainer scripts" "postinst postrm" \
   "$(dpkg-deb --ctrl-tarfile "$deb" | tar -t | sed 's|^\./||' | grep -E '^post' | sort | xargs)"
 
+# lintian reads the package while dpkg installs and removes it; its findings are read at the end.
+lintian_pid=""
 if command -v lintian >/dev/null; then
-  lintian "$deb" >"$E2E_WORK/lintian.txt" 2>&1
-  e2e_expect "lintian errors" "" "$(grep '^E: ' "$E2E_WORK/lintian.txt")"
+  lintian "$deb" >"$E2E_WORK/lintian.txt" 2>&1 &
+  lintian_pid=$!
+  # A test that ends early takes it along.
+  trap '[ -n "$lintian_pid" ] && kill "$lintian_pid" 2>/dev/null; e2e_cleanup' EXIT
 else
   echo "lintian not installed: its check skipped"
 fi
+lintian_errors() {
+  [ -n "$lintian_pid" ] || return 0
+  wait "$lintian_pid"
+  lintian_pid=""
+  e2e_expect "lintian errors" "" "$(grep '^E: ' "$E2E_WORK/lintian.txt")"
+}
 
 if [ "$(id -u)" -ne 0 ]; then
   echo "not root: dpkg -i and dpkg -r skipped"
+  lintian_errors
   e2e_finish
   exit
 fi
 # One package test at a time on a machine: dpkg takes one installation at a time.
 exec 9>/tmp/menu-shell-deb-test.lock
-flock -w 300 9 || { e2e_fail "the package test lock was not released"; e2e_finish; exit; }
+flock -w 300 9 || { e2e_fail "the package test lock was not released"; lintian_errors; e2e_finish; exit; }
 if dpkg-query -W -f='${Status}' $package 2>/dev/null | grep -q installed ||
   grep -qx /usr/bin/menu_shell /etc/shells; then
   echo "$package is already installed here: dpkg -i and dpkg -r skipped"
+  lintian_errors
   e2e_finish
   exit
 fi
 # A failure on the way leaves no package behind.
-trap 'dpkg -P $package >/dev/null 2>&1; e2e_cleanup' EXIT
+trap '[ -n "$lintian_pid" ] && kill "$lintian_pid" 2>/dev/null; dpkg -P $package >/dev/null 2>&1
+  e2e_cleanup' EXIT
 
 dpkg -i "$deb" >"$E2E_WORK/dpkg.log" 2>&1
 e2e_expect "dpkg -i status" 0 "$?"
@@ -87,4 +101,5 @@ e2e_expect "dpkg -P status" 0 "$?"
 e2e_expect "package known after dpkg -P" "" \
   "$(dpkg-query -W -f='${db:Status-Status}' $package 2>/dev/null | grep -v not-installed)"
 
+lintian_errors
 e2e_finish

@@ -113,6 +113,44 @@ e2e_fail() {
   fi
 }
 
+# e2e_expect_picture NAME [ROW COL LEN]...: the captured screen, text and colours, is the golden
+# picture tests/fixtures/e2e/NAME.txt, but for the masked cells (clock, date). On a mismatch both
+# pictures are printed, and their difference. E2E_BLESS=1 writes the golden file instead, for a
+# new picture to be read and committed.
+E2E_PICTURES="$E2E_SOURCE/tests/fixtures/e2e"
+# Where the clock and the date stand in the default layout; the date's cells run on to the
+# frame line after it, whose length follows the date's.
+E2E_CLOCK_AND_DATE=(1 15 19 1 45 28)
+e2e_picture() { python3 "$E2E_DIR/screen.py" "$E2E_WORK/screen.txt" picture "$@"; }
+e2e_expect_picture() {
+  local name=$1 golden="$E2E_PICTURES/$1.txt" actual="$E2E_WORK/$1.picture"
+  shift
+  E2E_CHECKS=$((E2E_CHECKS + 1))
+  e2e_picture "$@" >"$actual"
+  if [ -n "${E2E_BLESS:-}" ]; then
+    cp "$actual" "$golden"
+    return 0
+  fi
+  if [ ! -f "$golden" ]; then
+    echo "FAIL [$E2E_NAME]: no golden picture $golden; the screen was:"
+    sed 's/^/  | /' "$actual"
+    E2E_FAILURES=$((E2E_FAILURES + 1))
+    return 1
+  fi
+  # Trailing blanks and empty last lines never count.
+  if ! diff -q <(sed 's/ *$//' "$golden") <(sed 's/ *$//' "$actual") >/dev/null; then
+    E2E_FAILURES=$((E2E_FAILURES + 1))
+    echo "FAIL [$E2E_NAME]: the screen is not the picture $name"
+    echo "  expected ($golden):"
+    sed 's/^/  | /' "$golden"
+    echo "  got ($actual):"
+    sed 's/^/  | /' "$actual"
+    echo "  difference:"
+    diff <(sed 's/ *$//' "$golden") <(sed 's/ *$//' "$actual") | sed 's/^/  /'
+    return 1
+  fi
+}
+
 # e2e_expect WHAT EXPECTED ACTUAL
 e2e_expect() {
   E2E_CHECKS=$((E2E_CHECKS + 1))

@@ -4,30 +4,14 @@
 # terminal at all.
 source "$(dirname "$0")/lib.sh" "$1"
 demo="$E2E_BUILD/param_demo"
-banner="program to illustrate passing parameters from menu program..."
 prompt="Press any key to return to calling program"
-
-# check_rows WHAT ROW=TEXT...: every row not named is blank.
-check_rows() {
-  local what=$1 row want
-  shift
-  declare -A rows=()
-  for pair in "$@"; do rows[${pair%%=*}]=${pair#*=}; done
-  for row in $(seq 1 25); do
-    want=${rows[$row]:-}
-    e2e_expect "$what, row $row" "$want" "$(e2e_screen text "$row" 1 80 | sed 's/ *$//')"
-  done
-}
 
 e2e_start 80 25 "$demo"
 e2e_wait_for "$prompt" || e2e_fail "no prompt without parameters"
 e2e_wait_cursor "1 13"
-check_rows "no parameters" "1=$banner" "12=$prompt"
-e2e_expect "cursor, no parameters" "1 13" "$(e2e_cursor)"
 # Its screen is plain: in the terminal's own colours.
-for cell in "1 1" "1 70" "12 10" "25 80"; do
-  e2e_expect_style $cell "fg=d bg=d bold=0 blink=0"
-done
+e2e_expect_picture param_demo_none
+e2e_expect "cursor, no parameters" "1 13" "$(e2e_cursor)"
 e2e_keys x
 e2e_expect "status after a key" 0 "$(e2e_wait_exit)"
 
@@ -35,23 +19,16 @@ e2e_expect "status after a key" 0 "$(e2e_wait_exit)"
 e2e_start 80 25 "$demo" $' \t"one' $'two"\t '
 e2e_wait_for "$prompt" || e2e_fail "no prompt with two parameters"
 e2e_wait_cursor "1 15"
-check_rows "two parameters" "1=$banner" '10=Parameter 1 is ""one"' '11=Parameter 2 is "two""' \
-  "14=$prompt"
+e2e_expect_picture param_demo_two
 e2e_expect "cursor, two parameters" "1 15" "$(e2e_cursor)"
 e2e_keys Enter
 e2e_expect "status after Enter" 0 "$(e2e_wait_exit)"
 
 # Fourteen scroll the screen up two rows: the banner leaves first, the prompt ends on row 24.
-args=()
-expected=()
-for i in $(seq 1 14); do
-  args+=("p$i")
-  expected+=("$((7 + i))=Parameter $i is \"p$i\"")
-done
-e2e_start 80 25 "$demo" "${args[@]}"
+e2e_start 80 25 "$demo" $(printf 'p%d ' $(seq 1 14))
 e2e_wait_for "$prompt" || e2e_fail "no prompt with 14 parameters"
 e2e_wait_cursor "1 25"
-check_rows "14 parameters" "${expected[@]}" "24=$prompt"
+e2e_expect_picture param_demo_14
 e2e_expect "cursor, 14 parameters" "1 25" "$(e2e_cursor)"
 e2e_keys Space
 e2e_expect "status, 14 parameters" 0 "$(e2e_wait_exit)"

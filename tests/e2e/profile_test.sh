@@ -3,27 +3,14 @@
 # default and named profile files, files that cannot be opened and a read that fails.
 source "$(dirname "$0")/lib.sh" "$1"
 shell="$E2E_BUILD/menu_shell"
-blank72=$(printf '%72s' '')
 
 # The small worked profile: blue background, no second frame, white blinking title, the clock
 # on row 17, green labels, black names.
 cp "$E2E_SOURCE/examples/worked.pro" "$E2E_WORK/worked.pro"
 e2e_start 80 25 "$shell" worked.pro
 e2e_wait_for "Utilities" || e2e_fail "worked profile not shown"
-e2e_expect_style 1 5 "fg=12 bg=1 bold=0 blink=0"
-e2e_expect_text 2 5 "║${blank72}║"
-e2e_expect_text 3 9 "╔═"
-e2e_expect_text 3 36 " Utilities "
-e2e_expect_style 3 37 "fg=15 bg=1 bold=0 blink=1"
-e2e_expect_text 17 15 "Time:"
-e2e_expect_style 17 15 "fg=14 bg=1 bold=0 blink=0"
-e2e_expect_text 1 15 "═════"
-e2e_expect_text 18 12 "ALT-X : Exits"
-e2e_expect_text 6 16 "F1  Editor              "
-e2e_expect_style 6 16 "fg=10 bg=1 bold=0 blink=0"
-e2e_expect_style 6 20 "fg=0 bg=1 bold=0 blink=0"
-e2e_expect_text 6 46 "F2  Show parameters"
-e2e_expect_text 8 20 "Games"
+# Its clock stands on row 17 from column 15.
+e2e_expect_picture profile_worked 17 15 19 1 45 28
 e2e_keys M-x
 e2e_expect "worked profile status" 0 "$(e2e_wait_exit)"
 
@@ -31,7 +18,8 @@ e2e_expect "worked profile status" 0 "$(e2e_wait_exit)"
 cp "$E2E_SOURCE/examples/MENU.PRO" "$E2E_WORK/MENU.PRO"
 e2e_start 80 25 "$shell"
 e2e_wait_for "Workstation" || e2e_fail "MENU.PRO not read by default"
-e2e_expect_text 6 20 "Show parameters"
+# Its clock and date stand on row 16.
+e2e_expect_picture profile_menu_pro 16 15 19 16 45 28
 e2e_keys M-x
 e2e_expect "default profile status" 0 "$(e2e_wait_exit)"
 rm "$E2E_WORK/MENU.PRO"

@@ -59,35 +59,20 @@ menu_shown || e2e_fail "no menu with escapes in the profile"
 sleep 0.3
 e2e_capture
 # ESC is drawn as its glyph, the arrow; BEL rings the bell and takes no cell.
-e2e_expect_text 3 35 " ←]2;pwned←\\T "
-e2e_expect_text 6 16 "F1  ←[2J←[HC"
-e2e_expect_text 6 46 "F2  ←]0;pwnedN"
-e2e_expect_text 8 16 "F3  ←]52;c;cHduZWQ="
-e2e_expect_text 8 46 "F4  ←P\$q m←\\D"
-e2e_expect_text 10 16 "F5  ←]2;pwned←\\S"
-e2e_expect_text 1 5 "╔═════════Time:"
-e2e_expect_text 19 5 "╚═════"
+e2e_expect_picture safety_escapes "${E2E_CLOCK_AND_DATE[@]}"
 e2e_expect "title with escapes in the menu" "$title_before" "$(title)"
 e2e_expect "paste buffers with escapes in the menu" 0 "$(buffers)"
 
 e2e_keys F7
 e2e_wait_for "Dos error #" || e2e_fail "no report for the program with escapes"
-e2e_expect_text 22 20 "Dos error #"
-e2e_expect_text 23 20 "←[2J←[HR"
-e2e_expect "program in the report" "./←]0;pwned←]52;c;cHduZWQ=←P\$q m←\\" \
-  "$(e2e_screen text 23 41 40 | sed 's/ *$//')"
-e2e_expect_text 6 16 "F1  ←[2J←[HC"
+e2e_expect_picture safety_escapes_report "${E2E_CLOCK_AND_DATE[@]}"
 e2e_expect "title after the report" "$title_before" "$(title)"
 e2e_expect "paste buffers after the report" 0 "$(buffers)"
 
 # Parameters with shell metacharacters reach the program word for word, and nothing runs.
 e2e_keys F6
 e2e_wait_for "Press any key" || e2e_fail "param_demo not shown"
-e2e_expect_text 10 1 'Parameter 1 is ";ls"'
-e2e_expect_text 11 1 'Parameter 2 is "$(id)"'
-e2e_expect_text 12 1 'Parameter 3 is "`id`"'
-e2e_expect_text 13 1 'Parameter 4 is "*|>x"'
-e2e_expect "parameters shown" "" "$(e2e_screen text 14 1 80 | tr -d ' ')"
+e2e_expect_picture safety_metacharacters
 e2e_keys Escape
 menu_shown || e2e_fail "menu not back after param_demo"
 e2e_expect "no file made by a redirection" "no x" "$(made x)"
@@ -105,11 +90,7 @@ printf '%s' "${osc_clipboard}" >"$work/two"
 late ./demo_escapes.sh
 title_before=$(title)
 e2e_wait_for "Press any key" || e2e_fail "param_demo with escapes not shown"
-e2e_expect_text 1 1 "program to illustrate passing parameters"
-e2e_expect_text 10 1 'Parameter 1 is "]0;pwned"'
-e2e_expect_text 11 1 'Parameter 2 is "[2J"'
-e2e_expect_text 12 1 'Parameter 3 is "[H"'
-e2e_expect_text 13 1 'Parameter 4 is "]52;c;cHduZWQ="'
+e2e_expect_picture safety_escapes_in_parameters
 e2e_expect "title with escapes in parameters" "$title_before" "$(title)"
 e2e_expect "paste buffers with escapes in parameters" 0 "$(buffers)"
 e2e_keys x
@@ -121,7 +102,7 @@ printf 'MENU Literal\r\n' >"$work/$name"
 printf 'MENU Wrong\r\n' >"$work/a;b"
 e2e_start 80 25 "$shell" "$name"
 menu_shown || e2e_fail "the profile with metacharacters in its name was not read"
-e2e_expect_text 3 37 " Literal "
+e2e_expect "the title of the file named" " Literal " "$(e2e_screen text 3 37 9)"
 e2e_keys M-x
 e2e_expect "status with metacharacters in the name" 0 "$(e2e_wait_exit)"
 e2e_expect "nothing ran" "no pwned" "$(made pwned)"

@@ -5,6 +5,7 @@ Usage: screen.py DUMP text ROW COL LEN     -> the characters at ROW, COL (1-base
        screen.py DUMP row ROW              -> the whole row
        screen.py DUMP style ROW COL        -> "fg=F bg=B bold=0 blink=0" with PC colour numbers
        screen.py DUMP styles ROW COL LEN   -> the distinct styles over a stretch, one per line
+       screen.py DUMP picture [ROW COL LEN]... -> the whole screen as a picture, those cells masked
 Colours come back as PC colour numbers 0-15 (fg) and 0-7 (bg); "d" is the terminal default.
 """
 import re
@@ -85,9 +86,68 @@ def style(s):
     return "fg=%s bg=%s bold=%d blink=%d" % (s["fg"], s["bg"], s["bold"], s["blink"])
 
 
+# A picture of a whole screen, as the golden files under tests/fixtures/e2e hold it: lines that
+# start "mask ROW COL LEN" (cells whose text or colours change from run to run: clock, date),
+# then four layers of one character per cell, each under its own heading:
+#   text  the characters, "~" in a masked cell
+#   fg    the foreground: 0-9 and a-f for PC colours 0-15, "." the terminal's default
+#   bg    the background, the same way
+#   attr  1 bold, 2 blink, 4 reverse, added up; 0 none
+# A blank shows only its background: fg and attr are blank there, as in a masked cell. A cell the
+# capture leaves out is blank in every layer: tmux leaves out the cells at the end of a row that
+# were cleared and never written, whatever background the clear gave them.
+# Lines end at their last character that is not a blank, so trailing blanks never matter.
+LAYERS = ("text", "fg", "bg", "attr")
+
+
+def colour(c):
+    if c == "d":
+        return "."
+    return "%x" % c if isinstance(c, int) and 0 <= c < 16 else "?"
+
+
+def picture(rows, masks):
+    height = len(rows)
+    width = max((len(r) for r in rows), default=0)
+    masked = set()
+    for row, col, n in masks:
+        masked.update((row, c) for c in range(col, col + n))
+    layers = {name: [] for name in LAYERS}
+    for row in range(1, height + 1):
+        line = {name: [] for name in LAYERS}
+        for col in range(1, width + 1):
+            ch, s = cell(rows, row, col)
+            if (row, col) in masked:
+                cells = ("~", " ", " ", " ")
+            elif col > len(rows[row - 1]):
+                cells = (" ", " ", " ", " ")
+            elif ch == " ":
+                cells = (" ", " ", colour(s["bg"]), " ")
+            else:
+                cells = (ch, colour(s["fg"]), colour(s["bg"]),
+                         str(s["bold"] + 2 * s["blink"] + 4 * s["reverse"]))
+            for name, c in zip(LAYERS, cells):
+                line[name].append(c)
+        for name in LAYERS:
+            layers[name].append("".join(line[name]).rstrip())
+    out = ["mask %d %d %d" % m for m in masks]
+    for name in LAYERS:
+        out.append(name)
+        out.extend(layers[name])
+    return out
+
+
 def main():
     rows = parse(sys.argv[1])
     what = sys.argv[2]
+    if what == "picture":
+        # The capture's rows, but a last empty line (the capture's final line end) is no row.
+        if rows and not rows[-1]:
+            rows = rows[:-1]
+        numbers = [int(a) for a in sys.argv[3:]]
+        masks = [tuple(numbers[k:k + 3]) for k in range(0, len(numbers) - 2, 3)]
+        print("\n".join(picture(rows, masks)))
+        return
     args = [int(a) for a in sys.argv[3:]]
     if what == "text":
         row, col, n = args

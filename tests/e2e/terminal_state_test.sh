@@ -35,11 +35,10 @@ all=""
 chmod +x "$work"/*.sh
 
 flags() { e2e_tmux display-message -t 0 -p "$1"; }
-menu_whole() {  # WHAT: the frames in their places, the labels in plain letters
-  e2e_expect "top frame after $1" "╔══" "$(e2e_screen text 1 5 3)"
-  e2e_expect "title after $1" " State " "$(e2e_screen text 3 38 7)"
-  e2e_expect "first label after $1" "F1  insert" "$(e2e_screen text 6 16 10)"
-  e2e_expect "bottom frame after $1" "╚═" "$(e2e_screen text 19 5 2)"
+# menu_whole WHAT: the whole menu, its frames in their places and its labels in plain letters
+# (the clock stands on row 16, the date on row 1).
+menu_whole() {
+  e2e_expect_picture terminal_state_menu 16 15 19 1 45 28 || echo "  (the menu after $1)"
 }
 
 # The shell runs under a reader that shows what a paste sends once the shell has ended.

@@ -39,6 +39,9 @@ for term in xterm xterm-256color; do
     start_xterm "$term" "$locale"
     [ -n "$wid" ] || { e2e_fail "no xterm window with $what"; continue; }
     e2e_expect "menu in explicit colours, $what" 0000ee "$(e2e_wait_pixel "$wid" 0000ee)"
+    # The window has the keyboard once it shows: a focus asked for before it was mapped is lost
+    # on a busy machine, and so would be the keys.
+    xdotool windowfocus --sync "$wid" 2>/dev/null
     # A started program's plain screen is in xterm's own white.
     xdotool key F1
     e2e_expect "program's screen in xterm's colours, $what" ffffff "$(e2e_wait_pixel "$wid" ffffff)"

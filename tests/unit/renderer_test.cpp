@@ -45,14 +45,17 @@ struct TermCell {
 
 // Understands what the renderer may send and records anything else as an error, as well as any
 // write or move outside the terminal, any reliance on automatic wrapping and any line feed that
-// would scroll.
+// would scroll. A terminal whose last cell scrolls wraps as soon as a glyph lands in the last
+// column, and scrolls when that is the bottom-right cell.
 class Emulator {
  public:
-  Emulator(int columns, int rows, bool bce = false, bool lineFeedReturns = false)
+  Emulator(int columns, int rows, bool bce = false, bool lineFeedReturns = false,
+           bool lastCellScrolls = false)
       : columns_(columns),
         rows_(rows),
         bce_(bce),
         lineFeedReturns_(lineFeedReturns),
+        lastCellScrolls_(lastCellScrolls),
         cells_(columns * rows, TermCell{'#', Look{}}) {}
 
   void feed(std::string_view bytes) {
@@ -146,6 +149,11 @@ class Emulator {
     } else if (final == 'X') {
       for (int c = column; c < std::min(columns_, column + n); ++c)
         cells_[row * columns_ + c] = erased();
+    } else if (final == '@') {
+      // Insert blanks: the rest of the row moves right, its end falls off.
+      TermCell* line = &cells_[row * columns_];
+      for (int c = columns_ - 1; c >= column; --c)
+        line[c] = c - n >= column ? line[c - n] : erased();
     } else if (final == 'b') {
       for (int k = 0; k < n; ++k) put(last_);
     } else if (final == 'r') {
@@ -223,14 +231,23 @@ class Emulator {
     last_ = c;
     if (pendingWrap_) error("relied on automatic wrapping");
     cells_[row * columns_ + column] = TermCell{c, look_};
-    if (column == columns_ - 1)
-      pendingWrap_ = true;
-    else
+    if (column < columns_ - 1) {
       ++column;
+    } else if (!lastCellScrolls_) {
+      pendingWrap_ = true;
+    } else if (row < rows_ - 1) {
+      column = 0;
+      ++row;
+    } else {
+      error("writing the bottom-right cell scrolls");
+      cells_.erase(cells_.begin(), cells_.begin() + columns_);
+      cells_.resize(cells_.size() + columns_, erased());
+      column = 0;
+    }
   }
 
   int columns_, rows_;
-  bool bce_, lineFeedReturns_;
+  bool bce_, lineFeedReturns_, lastCellScrolls_;
   std::vector<TermCell> cells_;
   Look look_;
   char32_t last_ = ' ';
@@ -267,6 +284,7 @@ struct Kind {
   bool bce, ech, rep, relative, lineFeedReturns;
   std::size_t firstFrameBytes;  // at most, for the menu-like screen
   bool ansiCup = true;
+  bool lastCellScrolls = false, ich1 = false;
 };
 
 TerminalCaps capsFor(const Kind& k) {
@@ -281,6 +299,8 @@ TerminalCaps capsFor(const Kind& k) {
     caps.set(Cap::kCuf, "").set(Cap::kCub, "").set(Cap::kCuu, "").set(Cap::kCud, "");
   // The same move as the ANSI cup, said another way, so that it must go through tparm.
   if (!k.ansiCup) caps.set(Cap::kCup, "\x1b[%i%p1%{0}%+%d;%p2%dH");
+  caps.setLastCellScrolls(k.lastCellScrolls);
+  if (k.ich1) caps.set(Cap::kIch1, "\x1b[@");
   return caps;
 }
 
@@ -294,6 +314,7 @@ const Kind kKinds[] = {
     {"linux console: bce, ech, 8 colours", 8, true, true, false, true, true, 3300},
     {"no colours (vt100)", 0, false, false, false, true, false, 2600},
     {"cup through tparm", 8, true, true, true, false, false, 1900, false},
+    {"last cell scrolls, ich1", 8, false, false, false, true, true, 4400, true, true, true},
 };
 
 class RendererTest : public ::testing::Test {
@@ -592,7 +613,7 @@ class Replay {
       : kind_(kind),
         caps_(capsFor(kind)),
         renderer_(caps_, glyphs_, sink_),
-        term_(columns, rows, kind.bce, kind.lineFeedReturns),
+        term_(columns, rows, kind.bce, kind.lineFeedReturns, kind.lastCellScrolls),
         columns_(columns),
         rows_(rows) {
     renderer_.setTerminalSize(columns, rows);
@@ -619,6 +640,8 @@ class Replay {
     for (int row = 0; row < rows_; ++row) {
       for (int column = 0; column < columns_; ++column) {
         const TermCell& shown = term_.at(row, column);
+        // A terminal one column wide whose last cell scrolls has no way to show that cell.
+        if (kind_.lastCellScrolls && columns_ == 1 && row == rows_ - 1) continue;
         if (row < 25 && column < 80) {
           const Cell& cell = screen.cell(column + 1, row + 1);
           const Look want = expectedLook(cell.attr, kind_.colors, plain);
@@ -734,6 +757,68 @@ TEST_P(RendererReplayTest, TerminalShowsTheModel) {
 INSTANTIATE_TEST_SUITE_P(Sizes, RendererReplayTest,
                          ::testing::Values(Size{80, 25}, Size{80, 24}, Size{132, 43}, Size{40, 10},
                                            Size{1, 1}, Size{100, 20}));
+
+// The emulator's row as text, box glyphs and all.
+std::string shownRow(const Emulator& term, int row, int columns) {
+  std::string text;
+  for (int column = 0; column < columns; ++column) {
+    const char32_t c = term.at(row, column).ch;
+    if (c < 0x80) {
+      text += static_cast<char>(c);
+    } else {
+      text += static_cast<char>(0xE0 | (c >> 12));
+      text += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      text += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+  return text;
+}
+
+// A terminal that scrolls when its bottom-right cell is written: with ich1 or ich the glyph
+// goes in one cell to the left and is pushed into place, so the whole bottom row shows and the
+// screen does not move; without either, that one cell is left as the clear made it.
+TEST(RendererLastCell, BottomRightCellIsDrawnWithoutScrolling) {
+  const struct {
+    const char* name;
+    const char* ich1;
+    const char* ich;
+    const char* bottomRow;
+  } cases[] = {
+      {"ich1", "\x1b[@", "",
+       "╚═════════════════════════════════════════════════════════════════════════════XY"},
+      {"ich", "", "\x1b[%p1%d@",
+       "╚═════════════════════════════════════════════════════════════════════════════XY"},
+      {"no insert", "", "",
+       "╚═════════════════════════════════════════════════════════════════════════════X "},
+  };
+  for (const auto& c : cases) {
+    TerminalCaps caps = TerminalCaps::ansi();
+    caps.setLastCellScrolls(true).set(Cap::kIch1, c.ich1).set(Cap::kIch, c.ich);
+    GlyphTable glyphs = GlyphTable::utf8();
+    StringSink sink;
+    Renderer renderer(caps, glyphs, sink);
+    renderer.setTerminalSize(80, 25);
+    renderer.setLineFeedReturns(false);
+    Emulator term(80, 25, false, false, true);
+    Screen screen;
+    blankScreen(screen);
+    screen.setCell(1, 1, Cell{0xC9, 0x07});   // ╔
+    screen.setCell(1, 25, Cell{0xC8, 0x07});  // ╚
+    for (int column = 2; column <= 78; ++column) screen.setCell(column, 25, Cell{0xCD, 0x07});
+    screen.setCell(79, 25, Cell{'X', 0x1E});
+    screen.setCell(80, 25, Cell{'Y', 0x4F});
+    renderer.render(screen);
+    term.feed(sink.out);
+
+    EXPECT_EQ(term.errors, std::vector<std::string>{}) << c.name;
+    EXPECT_EQ(shownRow(term, 0, 1), "╔") << c.name << ": the screen scrolled";
+    EXPECT_EQ(shownRow(term, 24, 80), c.bottomRow) << c.name;
+    EXPECT_EQ(term.at(24, 78).look, (Look{3, 4, true, false})) << c.name;
+    if (std::string_view(c.bottomRow).ends_with('Y')) {
+      EXPECT_EQ(term.at(24, 79).look, (Look{7, 1, true, false})) << c.name;
+    }
+  }
+}
 
 TEST(RendererSize, UnknownSizeIsTakenAsTheModelsSize) {
   TerminalCaps caps = TerminalCaps::ansi();

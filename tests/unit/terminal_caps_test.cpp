@@ -116,7 +116,10 @@ TEST(TerminalCaps, EntriesFromTheDatabase) {
     // Automatic margins without the VT100 pending wrap.
     TerminfoEntry entry("ansi", -1);
     if (!entry.loaded()) GTEST_SKIP() << "no ansi entry here";
-    EXPECT_TRUE(TerminalCaps::fromTerminfo(entry).lastCellScrolls());
+    const TerminalCaps caps = TerminalCaps::fromTerminfo(entry);
+    EXPECT_TRUE(caps.lastCellScrolls());
+    // ... and the insert that draws its last cell.
+    EXPECT_EQ(caps.expand(Cap::kIch, 1), "\x1b[1@");
   }
 }
 

@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# A locale that is not UTF-8.
+source "$(dirname "$0")/lib.sh" "$1"
+source "$E2E_DIR/faults_lib.sh"
+
+# A locale that cannot encode the glyphs: ASCII stand-ins, and not one byte outside ASCII.
+{
+  printf 'MENU Caf\x82\r\n'
+  e2e_entry $'\x01\x1b\xb0\xdb\xe1' "/bin/true" ""
+} >"$work/ascii.pro"
+e2e_start 80 25 env LANG=C LC_ALL=C "$shell" ascii.pro
+e2e_menu_shown || e2e_fail "no menu in the C locale"
+# ASCII frames and title, and a stand-in for each byte of the entry's name.
+e2e_expect_picture faults_c_locale "${E2E_CLOCK_AND_DATE[@]}"
+e2e_expect "bytes outside ASCII in the C locale" 0 "$(LC_ALL=C grep -c '[^[:print:][:cntrl:]]' "$work/screen.txt")"
+e2e_keys M-x
+e2e_expect "ALT-X status in the C locale" 0 "$(e2e_wait_exit)"
+e2e_modes_kept "the C locale"
+
+e2e_finish
