@@ -61,11 +61,23 @@ bool fitsWithLast(std::string_view line, const LineWords& w, int last) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  // Words hold at most 255 characters; the reader's lines are at most 80.
-  const std::string_view line(reinterpret_cast<const char*>(data), size < 255 ? size : 255);
+  // The first byte cuts the rest into an earlier line and the line checked: the earlier one is
+  // split into the same words first, so what the splitter carries over from line to line is
+  // fuzzed too. Words hold at most 255 characters; the reader's lines are at most 80.
+  std::string_view rest(reinterpret_cast<const char*>(data), size);
+  std::string_view earlier;
+  if (!rest.empty()) {
+    const std::size_t cut = static_cast<std::uint8_t>(rest[0]) % rest.size();
+    earlier = rest.substr(1, cut);
+    rest = rest.substr(1 + cut);
+  }
+  const std::string_view line = rest.substr(0, rest.size() < 255 ? rest.size() : 255);
   static LineWords words;
-  // Words left over from an earlier line must not show through.
+  // Words left over from an earlier input must not show through. Writing them by hand breaks
+  // the splitter's note of which words already hold a blank, so the note is reset with them.
   for (int k = 1; k <= kLineWords; ++k) words.word(k).assign("stale");
+  words.blankFrom = kLineWords + 1;
+  splitLine(earlier.substr(0, earlier.size() < 255 ? earlier.size() : 255), words);
   splitLine(line, words);
 
   // The last word reached is the one right before the filler begins; when word 10 is a single
