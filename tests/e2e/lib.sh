@@ -211,11 +211,24 @@ e2e_start_x() {  # TOOL...
   for tool in Xvfb "$@"; do
     command -v "$tool" >/dev/null || { echo "$E2E_NAME: skipped, no $tool"; exit 0; }
   done
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$E2E_WORK/display" \
-    2>"$E2E_WORK/xvfb.log" &
-  E2E_X_PIDS=$!
   trap e2e_stop_x EXIT
-  for _ in $(seq 1 50); do [ -s "$E2E_WORK/display" ] && break; sleep 0.1; done
+  # Two servers started at the same moment can pick the same free display number; the one that
+  # loses ends at once, and is started again.
+  local attempt
+  for attempt in 1 2 3 4 5; do
+    rm -f "$E2E_WORK/display"
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$E2E_WORK/display" \
+      2>"$E2E_WORK/xvfb.log" &
+    E2E_X_PIDS=$!
+    for _ in $(seq 1 100); do
+      [ -s "$E2E_WORK/display" ] && break 2
+      kill -0 "$E2E_X_PIDS" 2>/dev/null || break
+      sleep 0.05
+    done
+    kill "$E2E_X_PIDS" 2>/dev/null
+    wait "$E2E_X_PIDS" 2>/dev/null
+    echo "$E2E_NAME: Xvfb did not start (attempt $attempt): $(tail -n 1 "$E2E_WORK/xvfb.log")"
+  done
   [ -s "$E2E_WORK/display" ] || { echo "$E2E_NAME: skipped, Xvfb did not start"; exit 0; }
   export DISPLAY=":$(cat "$E2E_WORK/display")"
 }

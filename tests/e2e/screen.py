@@ -12,6 +12,20 @@ import re
 import sys
 
 ANSI_TO_PC = [0, 4, 2, 6, 1, 5, 3, 7]
+
+
+def pc_colour(ansi):
+    """The PC colour number of an ANSI colour 0-15; "xN" for the 256-colour palette beyond."""
+    if ansi < 16:
+        return ANSI_TO_PC[ansi % 8] + (8 if ansi >= 8 else 0)
+    return "x%d" % ansi
+
+
+# The SGR codes that set a colour of the 16: the layer they set and the ANSI colour number.
+SGR_COLOURS = {}
+for base, layer, bright in ((30, "fg", 0), (90, "fg", 8), (40, "bg", 0), (100, "bg", 8)):
+    for n in range(8):
+        SGR_COLOURS[base + n] = (layer, n + bright)
 SGR = re.compile(r"\x1b\[([0-9;:]*)m")
 
 
@@ -57,22 +71,13 @@ def apply(state, params):
             state["reverse"] = 1
         elif c == 27:
             state["reverse"] = 0
-        elif 30 <= c <= 37:
-            state["fg"] = ANSI_TO_PC[c - 30]
-        elif 90 <= c <= 97:
-            state["fg"] = ANSI_TO_PC[c - 90] + 8
-        elif c == 39:
-            state["fg"] = "d"
-        elif 40 <= c <= 47:
-            state["bg"] = ANSI_TO_PC[c - 40]
-        elif 100 <= c <= 107:
-            state["bg"] = ANSI_TO_PC[c - 100] + 8
-        elif c == 49:
-            state["bg"] = "d"
+        elif c in SGR_COLOURS:
+            layer, ansi = SGR_COLOURS[c]
+            state[layer] = pc_colour(ansi)
+        elif c in (39, 49):
+            state["fg" if c == 39 else "bg"] = "d"
         elif c in (38, 48) and i + 2 < len(codes) and codes[i + 1] == 5:
-            n = codes[i + 2]
-            colour = ANSI_TO_PC[n] if n < 8 else ANSI_TO_PC[n - 8] + 8 if n < 16 else "x%d" % n
-            state["fg" if c == 38 else "bg"] = colour
+            state["fg" if c == 38 else "bg"] = pc_colour(codes[i + 2])
             i += 2
         i += 1
 

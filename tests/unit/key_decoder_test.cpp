@@ -1,5 +1,6 @@
 // The key decoder, driven by tables of {bytes, readKey results} and a clock the test controls.
 #include "console/term/key_decoder.h"
+#include "support/key_feed.h"
 
 #include <gtest/gtest.h>
 
@@ -24,27 +25,16 @@ constexpr int kDelay = 30;
 constexpr int kSequenceDelay = KeyDecoder::kSequenceDelayMs;
 // Every wait is over by then.
 constexpr int kSettled = kSequenceDelay + 10 * kDelay;
-using Results = std::vector<int>;
-
-std::size_t feedAll(KeyDecoder& d, std::string_view bytes, long now) {
-  return d.feed(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), now);
-}
-
-Results drain(KeyDecoder& d, long now) {
-  Results out;
-  for (int r = d.next(now); r >= 0; r = d.next(now)) out.push_back(r);
-  return out;
-}
 
 // Results available right away, without waiting for the delay.
 Results decodeAtOnce(KeyDecoder& d, std::string_view bytes) {
-  feedAll(d, bytes, 0);
+  feed(d, bytes, 0);
   return drain(d, 0);
 }
 
 // Results once everything has been resolved: fed at time 0, read well after the delays.
 Results decodeSettled(KeyDecoder& d, std::string_view bytes) {
-  feedAll(d, bytes, 0);
+  feed(d, bytes, 0);
   Results out = drain(d, 0);
   Results late = drain(d, kSettled);
   out.insert(out.end(), late.begin(), late.end());
@@ -165,7 +155,7 @@ TEST(KeyDecoder, BuiltInSequencesDecodeAtOnceAndByteByByte) {
     long now = 0;
     for (char b : c.bytes) {
       now += kDelay - 1;
-      feedAll(split, std::string_view(&b, 1), now);
+      feed(split, std::string_view(&b, 1), now);
       Results part = drain(split, now);
       got.insert(got.end(), part.begin(), part.end());
     }
@@ -194,13 +184,13 @@ TEST(KeyDecoder, OrdinaryBytesPassThroughAndNulIsExtended) {
 TEST(KeyDecoder, ScanCodesAreToldFromTypedBytes) {
   KeyDecoder d(kDelay);
   ASSERT_TRUE(d.addSequence("\x1b[99~", 12));
-  ASSERT_EQ(feedAll(d, "\x0c\x1b[99~\x0c", 0), 7u);
+  ASSERT_EQ(feed(d, "\x0c\x1b[99~\x0c", 0), 7u);
   const std::pair<int, bool> expected[] = {{12, false}, {0, false}, {12, true}, {12, false}};
   for (const auto& [result, scanCode] : expected) {
     EXPECT_EQ(d.next(0), result);
     EXPECT_EQ(d.tookScanCode(), scanCode) << result;
   }
-  feedAll(d, "\x1b[99~", 0);
+  feed(d, "\x1b[99~", 0);
   d.next(0);
   d.next(0);
   EXPECT_TRUE(d.tookScanCode());
@@ -276,7 +266,7 @@ TEST(KeyDecoder, TimeDecidesBetweenEscAndSequence) {
     KeyDecoder d(kDelay);
     Results got;
     for (const Arrival& a : c.arrivals) {
-      feedAll(d, a.bytes, a.at);
+      feed(d, a.bytes, a.at);
       Results part = drain(d, a.at);
       got.insert(got.end(), part.begin(), part.end());
     }
@@ -289,7 +279,7 @@ TEST(KeyDecoder, TimeDecidesBetweenEscAndSequence) {
 TEST(KeyDecoder, WaitingIsReportedAndBounded) {
   KeyDecoder d(kDelay);
   EXPECT_EQ(d.millisUntilResolve(0), -1);
-  feedAll(d, "\x1b", 100);
+  feed(d, "\x1b", 100);
   EXPECT_FALSE(d.hasKey(100));
   EXPECT_EQ(d.millisUntilResolve(100), kDelay);
   EXPECT_EQ(d.millisUntilResolve(110), kDelay - 10);
@@ -370,7 +360,7 @@ TEST(KeyDecoder, RandomInputGivesWellFormedResultsAndRecovers) {
         }
       }
       now += static_cast<long>(rng() % (2 * kDelay));
-      ASSERT_EQ(feedAll(d, chunk, now), chunk.size());
+      ASSERT_EQ(feed(d, chunk, now), chunk.size());
       Results part = drain(d, now);
       got.insert(got.end(), part.begin(), part.end());
     }
@@ -390,7 +380,7 @@ TEST(KeyDecoder, RandomInputGivesWellFormedResultsAndRecovers) {
     }
     // Nothing is left hanging, and the next key decodes normally.
     EXPECT_EQ(d.millisUntilResolve(now + kSequenceDelay), -1);
-    feedAll(d, "\x1b[6~", now + kSettled);
+    feed(d, "\x1b[6~", now + kSettled);
     EXPECT_EQ(drain(d, now + kSettled), ext(81));
   }
 }
@@ -401,7 +391,7 @@ TEST(KeyDecoder, FloodIsTakenOnlyAsFarAsThereIsRoom) {
   std::size_t taken = 0;
   std::size_t results = 0;
   while (taken < flood.size()) {
-    const std::size_t n = feedAll(d, std::string_view(flood).substr(taken), 0);
+    const std::size_t n = feed(d, std::string_view(flood).substr(taken), 0);
     ASSERT_GT(n, 0u);
     ASSERT_LE(n, flood.size() - taken);
     taken += n;
@@ -412,7 +402,7 @@ TEST(KeyDecoder, FloodIsTakenOnlyAsFarAsThereIsRoom) {
 
   // Extended keys are never split by a full queue.
   KeyDecoder full(kDelay);
-  while (feedAll(full, std::string(1, '\0'), 0) == 1) {
+  while (feed(full, std::string(1, '\0'), 0) == 1) {
   }
   Results got = drain(full, 0);
   ASSERT_FALSE(got.empty());
@@ -421,12 +411,12 @@ TEST(KeyDecoder, FloodIsTakenOnlyAsFarAsThereIsRoom) {
 
 TEST(KeyDecoder, ClearDropsHeldBytesAndResults) {
   KeyDecoder d(kDelay);
-  feedAll(d, "abc\x1b[1", 0);
+  feed(d, "abc\x1b[1", 0);
   d.clear();
   EXPECT_FALSE(d.hasKey(1000));
   EXPECT_EQ(d.millisUntilResolve(1000), -1);
   // The dropped sequence start does not swallow what comes next.
-  feedAll(d, "~z", 1000);
+  feed(d, "~z", 1000);
   EXPECT_EQ(drain(d, 1000), Results({'~', 'z'}));
 }
 

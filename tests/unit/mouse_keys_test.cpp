@@ -12,10 +12,9 @@
 #include "console/model/pointer_map.h"
 #include "console/model/scan_codes.h"
 #include "console/term/key_decoder.h"
+#include "support/key_feed.h"
 
 namespace {
-
-using Results = std::vector<int>;
 
 // Row 6 is F1's row, the wheel turns pages, column 200 asks for a key that is no byte; it keeps
 // every event it was asked about.
@@ -31,16 +30,6 @@ class RowMap : public PointerMap {
     return c.row == 6 ? scan::kF1 : 0;
   }
 };
-
-std::size_t feed(KeyDecoder& d, std::string_view bytes, long now) {
-  return d.feed(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), now);
-}
-
-Results drain(KeyDecoder& d, long now) {
-  Results out;
-  for (int r = d.next(now); r >= 0; r = d.next(now)) out.push_back(r);
-  return out;
-}
 
 // All at once, then once every wait is over.
 Results settled(KeyDecoder& d, std::string_view bytes) {
