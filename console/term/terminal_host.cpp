@@ -467,6 +467,12 @@ void TerminalHost::discardKeys() {
 void TerminalHost::show(const Screen& screen) {
   actOnSignals();
   if (ending_ || suspended_ || !renderer_) return;
+  // A model the terminal already shows holds no frame back: the input need not be looked at.
+  if (renderer_->showing(screen)) {
+    heldScreen_ = nullptr;
+    heldSinceMs_ = -1;
+    return;
+  }
   if (frameCanWait()) {
     heldScreen_ = &screen;
     return;
