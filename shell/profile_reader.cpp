@@ -168,7 +168,7 @@ bool readMenuBlock(MenuProfile& profile, ProfileFile& file, ProfileObserver* obs
 
 }  // namespace
 
-void applyDirective(MenuProfile& profile, const LineWords& words, ProfileObserver* observer) {
+void applyDirective(MenuProfile& profile, const DirectiveWords& words, ProfileObserver* observer) {
   using Unapplied = ProfileObserver::Unapplied;
   const std::string_view item = words.word(2);
   const std::string_view action = words.word(3);
@@ -209,6 +209,7 @@ ProfileOutcome readProfile(MenuProfile& profile, const CommandLine& commandLine,
   }
 
   LineWords words;
+  DirectiveWords lead;
   Text<kDirectiveColumns> line;
   bool menuRead = false;
   bool end = false;
@@ -217,11 +218,18 @@ ProfileOutcome readProfile(MenuProfile& profile, const CommandLine& commandLine,
     const std::uint32_t lineNumber = file.line();
     ok = file.take(kDirectiveColumns, line) && file.skipLine();
     if (!ok) break;
-    splitLine(line, words);
-    if (observer) observer->directiveLine(lineNumber, line, words, file.skipped());
-    const bool set = is(words.word(1), "SET");
-    const bool menu = words.word(1).view().starts_with("MENU");
-    if (set) applyDirective(profile, words, observer);
+    // An observer hears all ten words; the reader itself needs only the first five, taken as
+    // views into the line.
+    if (observer) {
+      splitLine(line, words);
+      directiveWords(words, lead);
+      observer->directiveLine(lineNumber, line, words, file.skipped());
+    } else {
+      splitDirective(line, lead);
+    }
+    const bool set = is(lead.word(1), "SET");
+    const bool menu = lead.word(1).starts_with("MENU");
+    if (set) applyDirective(profile, lead, observer);
     if (menu) {
       if (observer) observer->menuLine(lineNumber);
       ok = readMenuBlock(profile, file, observer);
@@ -233,7 +241,7 @@ ProfileOutcome readProfile(MenuProfile& profile, const CommandLine& commandLine,
   } while (!menuRead && (ok = file.atEnd(end)) && !end);
 
   if (ok) {
-    profile.title = words.word(2);
+    profile.title = lead.word(2);
     if (observer) observer->titleSet(profile.title);
     ok = file.close();
   }

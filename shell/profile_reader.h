@@ -69,5 +69,5 @@ ProfileOutcome readProfile(MenuProfile& profile, const CommandLine& commandLine,
                            ProfileFiles& files, ProfileObserver* observer = nullptr);
 
 // Applies the SET line cut into words; lines whose item or action is unknown change nothing.
-void applyDirective(MenuProfile& profile, const LineWords& words,
+void applyDirective(MenuProfile& profile, const DirectiveWords& words,
                     ProfileObserver* observer = nullptr);

@@ -27,3 +27,23 @@ void splitLine(std::string_view line, LineWords& out) {
     }
   }
 }
+
+void splitDirective(std::string_view line, DirectiveWords& out) {
+  const char* p = line.data();
+  const char* const end = p + line.size();
+  int k = 0;
+  while (k < kDirectiveWords) {
+    while (p < end && *p == ' ') ++p;
+    const char* const word = p;
+    while (p < end && *p != ' ') ++p;
+    out.words[static_cast<std::size_t>(k++)] = {word, static_cast<std::size_t>(p - word)};
+    if (p == end) break;
+    ++p;  // the blank that ends the word
+  }
+  while (k < kDirectiveWords) out.words[static_cast<std::size_t>(k++)] = " ";
+}
+
+void directiveWords(const LineWords& words, DirectiveWords& out) {
+  for (int k = 1; k <= kDirectiveWords; ++k)
+    out.words[static_cast<std::size_t>(k - 1)] = words.word(k).view();
+}

@@ -24,6 +24,23 @@ struct LineWords {
 // Fills out with the ten words of line.
 void splitLine(std::string_view line, LineWords& out);
 
+// The words a directive reads, 1 to 5, cut as splitLine cuts them but left in the line: no
+// copies, and nothing past word 5 is scanned. A word position the line does not reach holds one
+// blank. The views last as long as the line's bytes.
+inline constexpr int kDirectiveWords = 5;
+
+struct DirectiveWords {
+  std::array<std::string_view, kDirectiveWords> words;
+
+  // Word k, counted from 1 to 5.
+  std::string_view word(int k) const { return words[static_cast<std::size_t>(k - 1)]; }
+};
+
+void splitDirective(std::string_view line, DirectiveWords& out);
+
+// Words 1 to 5 of words already split, as views into them.
+void directiveWords(const LineWords& words, DirectiveWords& out);
+
 inline LineWords splitLine(std::string_view line) {
   LineWords out;
   splitLine(line, out);

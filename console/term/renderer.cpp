@@ -148,9 +148,7 @@ bool Renderer::canErase(const Sgr& look) const {
 }
 
 void Renderer::render(const Screen& screen) {
-  if (!fullRedraw_ && screen.revision() == shownRevision_ &&
-      screen.cursorColumn() == shownCursorColumn_ && screen.cursorRow() == shownCursorRow_)
-    return;
+  if (showing(screen)) return;
 
   bool plain = true;
   for (int row = 1; row <= kScreenRows && plain; ++row)

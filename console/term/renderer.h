@@ -63,6 +63,11 @@ class Renderer {
   // Brings the terminal up to date with the model: nothing is sent when neither a cell nor the
   // cursor changed since the last frame. The visible cursor ends at the model's cursor.
   void render(const Screen& screen);
+  // Whether the terminal already shows the model: render would send nothing.
+  bool showing(const Screen& screen) const {
+    return !fullRedraw_ && screen.revision() == shownRevision_ &&
+           screen.cursorColumn() == shownCursorColumn_ && screen.cursorRow() == shownCursorRow_;
+  }
 
   void ringBell();
 

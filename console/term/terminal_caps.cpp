@@ -8,6 +8,7 @@
 #include <term.h>
 
 #include "console/term/ansi_colour.h"
+#include "console/term/colour_format.h"
 
 // term.h defines macros for every capability name; none of them is wanted here.
 #undef lines
@@ -75,12 +76,6 @@ bool isPaddingChar(char c) {
   return (c >= '0' && c <= '9') || c == '.' || c == '*' || c == '/';
 }
 
-std::string expandFormat(const std::string& format, long p1, long p2 = 0) {
-  // tparm keeps its result in its own buffer and does not change the format.
-  const char* s = tparm(format.c_str(), p1, p2, 0L, 0L, 0L, 0L, 0L, 0L, 0L);
-  return s ? std::string(s) : std::string();
-}
-
 }  // namespace
 
 const char* capName(Cap cap) {
@@ -114,18 +109,24 @@ TerminfoEntry::~TerminfoEntry() {
   if (loaded_ && cur_term != nullptr) del_curterm(cur_term);
 }
 
-TerminalCaps TerminalCaps::ansi(int colors) {
+TerminalCaps TerminalCaps::defaults(int colors) {
   TerminalCaps caps;
   for (int i = 0; i < kCapCount; ++i)
     if (kCaps[i].fallback) caps.strings_[i] = kCaps[i].fallback;
   caps.colors_ = colors;
+  return caps;
+}
+
+TerminalCaps TerminalCaps::ansi(int colors) {
+  TerminalCaps caps = defaults(colors);
   caps.fillColors();
   return caps;
 }
 
 TerminalCaps TerminalCaps::fromTerminfo(const TerminfoEntry& entry) {
-  TerminalCaps caps = ansi();
-  if (!entry.loaded()) return caps;
+  if (!entry.loaded()) return ansi();
+  // The colour strings are expanded once, from the entry's formats.
+  TerminalCaps caps = defaults(8);
   for (int i = 0; i < kCapCount; ++i) {
     const char* s = tigetstr(kCaps[i].name);
     if (s == nullptr || s == reinterpret_cast<const char*>(-1) || *s == '\0') {
@@ -176,11 +177,11 @@ void TerminalCaps::fillColors() {
   const std::string& bg = strings_[static_cast<int>(pcBackground ? Cap::kSetb : Cap::kSetab)];
   for (int n = 0; n < 16; ++n) {
     int number = pcForeground ? kAnsiFromPc[n & 7] + (n & 8) : n;
-    foreground_[n] = colors_ > 0 && !fg.empty() ? expandFormat(fg, number) : std::string();
+    foreground_[n] = colors_ > 0 && !fg.empty() ? expandColour(fg, number) : std::string();
   }
   for (int n = 0; n < 8; ++n)
     background_[n] = colors_ > 0 && !bg.empty()
-                         ? expandFormat(bg, pcBackground ? kAnsiFromPc[n] : n)
+                         ? expandColour(bg, pcBackground ? kAnsiFromPc[n] : n)
                          : std::string();
 }
 

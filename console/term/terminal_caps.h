@@ -119,6 +119,8 @@ class TerminalCaps {
 
  private:
   TerminalCaps() = default;
+  // The ANSI default strings, the colour strings not yet expanded.
+  static TerminalCaps defaults(int colors);
   void fillColors();
 
   std::string strings_[kCapCount];

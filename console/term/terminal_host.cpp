@@ -273,11 +273,14 @@ void TerminalHost::installHandlers() {
   gHandingOver.store(false);
   gJob.store(0);
   gWakeFd.store(wakeWrite_);
+  // Each handler is set in one call that also hands back the old action. The signals wait
+  // meanwhile, so one the caller ignores and that comes before its action is put back is
+  // dropped, as it would have been, rather than caught.
+  sigset_t all, before;
+  sigfillset(&all);
+  const bool blocked = sigprocmask(SIG_BLOCK, &all, &before) == 0;
   forEachHandledSignal([](int sig, Kind kind) {
     gInstalled[sig] = false;
-    if (sigaction(sig, nullptr, &gOldActions[sig]) != 0) return;
-    // A signal the caller ignores (nohup) stays ignored: it ends nothing.
-    if (kind == Kind::kEnd && gOldActions[sig].sa_handler == SIG_IGN) return;
     struct sigaction action {};
     sigemptyset(&action.sa_mask);
     if (kind == Kind::kCrash) {
@@ -289,8 +292,15 @@ void TerminalHost::installHandlers() {
       // SIGCHLD comes for a stop too (no SA_NOCLDSTOP), which wakes the wait for a program.
       action.sa_flags = SA_SIGINFO | SA_RESTART;
     }
-    gInstalled[sig] = sigaction(sig, &action, nullptr) == 0;
+    if (sigaction(sig, &action, &gOldActions[sig]) != 0) return;
+    // A signal the caller ignores (nohup) stays ignored: it ends nothing.
+    if (kind == Kind::kEnd && gOldActions[sig].sa_handler == SIG_IGN) {
+      sigaction(sig, &gOldActions[sig], nullptr);
+      return;
+    }
+    gInstalled[sig] = true;
   });
+  if (blocked) sigprocmask(SIG_SETMASK, &before, nullptr);
 }
 
 void TerminalHost::removeHandlers() {
@@ -457,6 +467,12 @@ void TerminalHost::discardKeys() {
 void TerminalHost::show(const Screen& screen) {
   actOnSignals();
   if (ending_ || suspended_ || !renderer_) return;
+  // A model the terminal already shows holds no frame back: the input need not be looked at.
+  if (renderer_->showing(screen)) {
+    heldScreen_ = nullptr;
+    heldSinceMs_ = -1;
+    return;
+  }
   if (frameCanWait()) {
     heldScreen_ = &screen;
     return;

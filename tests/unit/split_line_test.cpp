@@ -45,6 +45,20 @@ TEST(SplitLine, CutsTheTableOfLines) {
   }
 }
 
+// The reader's own cut of words 1 to 5 gives what the full split gives, for every line of the
+// table, and again after a longer line left words behind.
+TEST(SplitLine, DirectiveWordsMatchTheFullSplit) {
+  DirectiveWords lead;
+  splitDirective("a b c d e f g", lead);
+  for (const Case& c : kCases) {
+    const LineWords full = splitLine(c.line);
+    splitDirective(c.line, lead);
+    for (int k = 1; k <= kDirectiveWords; ++k)
+      EXPECT_EQ(std::string(lead.word(k)), std::string(full.word(k).view()))
+          << "line \"" << c.line << "\" word " << k;
+  }
+}
+
 TEST(SplitLine, OverwritesEveryWordOfAnEarlierSplit) {
   LineWords words;
   splitLine("a b c d e f g h i j k", words);

@@ -490,6 +490,25 @@ TEST_F(TerminalHostTest, ASignalIgnoredAtTheStartEndsNothing) {
   output();
 }
 
+// The signals wait while the handlers are set; the caller's own mask is as it was after.
+TEST_F(TerminalHostTest, StartKeepsTheCallersSignalMask) {
+  sigset_t mine, old, now;
+  sigemptyset(&mine);
+  sigaddset(&mine, SIGUSR2);
+  sigprocmask(SIG_BLOCK, &mine, &old);
+  {
+    TerminalHost host;
+    ASSERT_FALSE(host.start(slave_, slave_));
+    sigprocmask(SIG_BLOCK, nullptr, &now);
+    EXPECT_TRUE(sigismember(&now, SIGUSR2));
+    EXPECT_FALSE(sigismember(&now, SIGTERM));
+    EXPECT_FALSE(sigismember(&now, SIGWINCH));
+    host.restoreTerminal();
+  }
+  sigprocmask(SIG_SETMASK, &old, nullptr);
+  output();
+}
+
 // SIGTSTP from outside stops the program only when something can continue it: its process
 // group is not orphaned (a parent in another group of the same session). Otherwise it carries
 // on as if the kernel had discarded the stop. Stopped, it leaves the terminal as found; once
