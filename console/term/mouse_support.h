@@ -9,6 +9,8 @@
 #include "console/term/terminal_caps.h"
 
 inline constexpr std::string_view kMouseReportingOn = "\x1b[?1000h\x1b[?1006h";
+// Exactly the modes turned on above, off again.
+inline constexpr std::string_view kMouseReportingOff = "\x1b[?1000;1006l";
 
 // True when TERM names a terminal known to speak xterm's mouse protocol, whatever its entry
 // says (many are used under a TERM whose entry is not installed).

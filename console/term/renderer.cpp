@@ -95,7 +95,8 @@ void Renderer::prepareStrings() {
   restoreUnset_ = restore_;
   restore_.append(kMetaRestore);
   restoreAny_ = restore_;
-  if (mouseReporting_) restore_.append(mouseOff());
+  // The take-over switched every other mouse mode off: only the menu's own go off here.
+  if (mouseReporting_) restore_.append(kMouseReportingOff);
   restoreUnset_.append(caps_.get(Cap::kRmkx));
   restoreUnset_.append(mouseOff());
   restoreUnset_.append(caps_.get(Cap::kBd));
@@ -356,7 +357,11 @@ void Renderer::release() {
     moveTo(rows_ - 1, 0);
     append("\r\n");
   }
-  append(restoreSequence());
+  // Attributes the last frame already left plain need no second reset.
+  std::string_view restore = restoreSequence();
+  const std::string_view sgr0 = caps_.get(Cap::kSgr0);
+  if (sgrKnown_ && sgr_ == Sgr{} && restore.starts_with(sgr0)) restore.remove_prefix(sgr0.size());
+  append(restore);
   flush();
   cursorHidden_ = false;
   sgrKnown_ = cursorKnown_ = false;

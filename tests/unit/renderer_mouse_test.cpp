@@ -57,7 +57,8 @@ TEST(RendererMouse, OnAtEachTakeOverOffWhereverTheTerminalIsGivenUp) {
       EXPECT_LT(first.find(kAllOff), on);
     }
     EXPECT_FALSE(holds(first, "1002h") || holds(first, "1003h") || holds(first, "1005h"));
-    EXPECT_TRUE(holds(r.restoreSequence(), kAllOff));
+    // While the menu has the terminal only its own modes need switching off.
+    EXPECT_TRUE(holds(r.restoreSequence(), kMouseReportingOff));
     EXPECT_TRUE(holds(r.restoreSequenceAnyState(), kAllOff));
 
     // A frame that is no take-over does not ask again.
@@ -68,7 +69,7 @@ TEST(RendererMouse, OnAtEachTakeOverOffWhereverTheTerminalIsGivenUp) {
     // Given up (a started program, a stop, the end): off; while given up, any reset written
     // says off too.
     r.release();
-    EXPECT_TRUE(holds(sink.take(), kAllOff));
+    EXPECT_TRUE(holds(sink.take(), kMouseReportingOff));
     EXPECT_TRUE(holds(r.restoreSequence(), kAllOff));
 
     // Taken back: on again.

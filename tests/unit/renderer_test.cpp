@@ -468,7 +468,8 @@ TEST_F(RendererTest, FullRedrawOnRequestAndAfterRelease) {
 
   sink.out.clear();
   renderer.release();
-  EXPECT_EQ(sink.out, "\x1b[m\x1b[?25h" + std::string(Renderer::kMetaRestore));
+  // The frame left the attributes plain: no second reset.
+  EXPECT_EQ(sink.out, "\x1b[?25h" + std::string(Renderer::kMetaRestore));
   EXPECT_TRUE(renderer.fullRedrawPending());
   EXPECT_EQ(frame(), kAnsiTakeOver + "\x1b[m\x1b[H\x1b[2J");
 
@@ -485,14 +486,15 @@ TEST_F(RendererTest, ACursorOnAHiddenRowEndsOnAFreshLineBelowTheLastShown) {
   frame();
   sink.out.clear();
   renderer.release();
-  EXPECT_EQ(sink.out, "\r\r\n\x1b[m\x1b[?25h" + std::string(Renderer::kMetaRestore));
+  EXPECT_EQ(sink.out, "\r\r\n\x1b[?25h" + std::string(Renderer::kMetaRestore));
 
-  // On a terminal that shows the row, nothing is added.
+  // On a terminal that shows the row, nothing is added (the plain frame left no attributes to
+  // reset).
   renderer.setTerminalSize(80, 25);
   frame();
   sink.out.clear();
   renderer.release();
-  EXPECT_EQ(sink.out, "\x1b[m\x1b[?25h" + std::string(Renderer::kMetaRestore));
+  EXPECT_EQ(sink.out, "\x1b[?25h" + std::string(Renderer::kMetaRestore));
 }
 
 TEST_F(RendererTest, BellGoesOutAtOnce) {
@@ -559,7 +561,11 @@ TEST(RendererResets, TakeOverAndEndStringsFollowTheCapabilities) {
     EXPECT_EQ(renderer.restoreSequence(), c.restoreOwned) << c.name << ", frames shown";
     sink.out.clear();
     renderer.release();
-    EXPECT_EQ(sink.out, c.restoreOwned) << c.name << ": release writes the sequence";
+    // The sequence, less the attribute reset that the plain frame has already sent.
+    std::string_view written = c.restoreOwned;
+    if (written.starts_with(caps.get(Cap::kSgr0)))
+      written.remove_prefix(caps.get(Cap::kSgr0).size());
+    EXPECT_EQ(sink.out, written) << c.name << ": release writes the sequence";
     EXPECT_EQ(renderer.restoreSequence(), c.restoreLeft) << c.name << ", handed over";
   }
 }

@@ -154,7 +154,8 @@ TEST_F(TerminalHostTest, TakesRawModeAndGivesTheTerminalBackExactly) {
 
   host.restoreTerminal();
   EXPECT_TRUE(restored());
-  EXPECT_EQ(output(), "\x1b[m\x1b[?25h\x1b[?1036r");
+  // The frame left the attributes plain: the cursor shown and the Meta-key mode put back.
+  EXPECT_EQ(output(), "\x1b[?25h\x1b[?1036r");
   EXPECT_EQ(handlerOf(SIGINT), before);
   host.restoreTerminal();
   EXPECT_EQ(output(), "") << "a second restore does nothing";
@@ -336,7 +337,7 @@ TEST_F(TerminalHostTest, SuspendHandsOverAndResumeTakesBack) {
 
   host.suspend(screen);
   EXPECT_TRUE(restored());
-  EXPECT_EQ(output(), "\x1b[m\x1b[?25h\x1b[?1036r");
+  EXPECT_EQ(output(), "\x1b[?25h\x1b[?1036r");
 
   host.resume();
   EXPECT_TRUE(raw());
@@ -460,12 +461,12 @@ TEST_F(TerminalHostTest, EveryWayOutRestoresTheTerminal) {
     }
     EXPECT_TRUE(restored()) << c.name;
     std::string out = output();
-    // The frame, then plain attributes, the cursor shown and the Meta-key mode put back.
+    // The frame (plain attributes), then the cursor shown and the Meta-key mode put back.
     const std::size_t bye = out.find("bye");
     ASSERT_NE(bye, std::string::npos) << c.name;
-    EXPECT_NE(out.find("\x1b[m\x1b[?25h\x1b[?1036r", bye), std::string::npos) << c.name;
+    EXPECT_NE(out.find("\x1b[?25h\x1b[?1036r", bye), std::string::npos) << c.name;
     if (!c.crash) {
-      EXPECT_TRUE(out.ends_with("\x1b[m\x1b[?25h\x1b[?1036r")) << c.name;
+      EXPECT_TRUE(out.ends_with("\x1b[?25h\x1b[?1036r")) << c.name;
     }
   }
 }
