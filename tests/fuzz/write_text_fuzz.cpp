@@ -21,11 +21,11 @@ namespace {
 // The cells are compared as bytes, a row part at a time.
 static_assert(std::has_unique_object_representations_v<Cell>);
 
-FUZZ_ORACLE bool inside(const Window& w, int x, int y) {
+FUZZ_HARNESS bool inside(const Window& w, int x, int y) {
   return x >= w.left && x <= w.right && y >= w.top && y <= w.bottom;
 }
 
-FUZZ_ORACLE void checkWindowAndCursor(const Screen& s, const char* after) {
+FUZZ_HARNESS void checkWindowAndCursor(const Screen& s, const char* after) {
   const Window& w = s.window();
   FUZZ_CHECK(w.left >= 1 && w.left <= w.right && w.right <= kScreenColumns && w.top >= 1 &&
                  w.top <= w.bottom && w.bottom <= kScreenRows,
@@ -36,13 +36,13 @@ FUZZ_ORACLE void checkWindowAndCursor(const Screen& s, const char* after) {
 }
 
 // True when columns from to to of screen row y are the same on both screens.
-FUZZ_ORACLE bool sameCells(const Screen& a, const Screen& b, int y, int from, int to) {
+FUZZ_HARNESS bool sameCells(const Screen& a, const Screen& b, int y, int from, int to) {
   if (from > to) return true;
   const std::size_t n = sizeof(Cell) * static_cast<std::size_t>(to - from + 1);
   return std::memcmp(&a.cell(from, y), &b.cell(from, y), n) == 0;
 }
 
-FUZZ_ORACLE void checkOutsideUnchanged(const Screen& s, const Screen& before, const char* after) {
+FUZZ_HARNESS void checkOutsideUnchanged(const Screen& s, const Screen& before, const char* after) {
   const Window& w = s.window();
   for (int y = 1; y <= kScreenRows; ++y) {
     const bool rowOutside = y < w.top || y > w.bottom;
