@@ -83,6 +83,11 @@ class Lines : public CheckOutput {
   FUZZ_HARNESS void line(std::string_view text) override {
     ++count;
     for (std::size_t i = 0; i < text.size();) {
+      // Printable ASCII, the bulk of every line, needs no decoding.
+      if (const auto b = static_cast<unsigned char>(text[i]); b >= 0x20 && b < 0x7F) {
+        ++i;
+        continue;
+      }
       const long c = decodeUtf8(text, i);
       FUZZ_CHECK(c >= 0, "line %d is not UTF-8", count);
       FUZZ_CHECK(c >= 0x20 && c != 0x7F && !(c >= 0x80 && c <= 0x9F),
