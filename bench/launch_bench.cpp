@@ -61,13 +61,7 @@ void print(const char* what, const Spread& s) {
 // The menu shell on a pseudo-terminal and everything it wrote.
 class ShellOnPty {
  public:
-  ~ShellOnPty() {
-    if (pid_ > 0) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-    }
-    if (fd_ >= 0) close(fd_);
-  }
+  ~ShellOnPty() { stopShellOnPty(pid_, fd_); }
 
   bool start(const std::string& shell, const std::string& profile) {
     pid_ = startShellOnPty(shell, profile, fd_);

@@ -3,9 +3,11 @@
 #pragma once
 
 #include <pty.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <string>
 #include <string_view>
@@ -23,6 +25,16 @@ inline pid_t startShellOnPty(const std::string& shell, const std::string& profil
     _exit(127);
   }
   return pid;
+}
+
+// Kills a shell started by startShellOnPty, reaps it and closes its terminal; either may be unset
+// (-1).
+inline void stopShellOnPty(pid_t pid, int fd) {
+  if (pid > 0) {
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+  }
+  if (fd >= 0) close(fd);
 }
 
 // Writes all of keys to the terminal.

@@ -28,21 +28,10 @@
 #include <string_view>
 #include <vector>
 
+#include "bench_figures.h"
 #include "pty_shell.h"
 
 namespace {
-
-using Nanos = std::int64_t;
-
-Nanos now() {
-  return std::chrono::duration_cast<std::chrono::nanoseconds>(
-             std::chrono::steady_clock::now().time_since_epoch())
-      .count();
-}
-
-double toMs(Nanos n) {
-  return static_cast<double>(n) / 1e6;
-}
 
 constexpr int kRows = 25, kColumns = 80;
 
@@ -160,6 +149,9 @@ class TerminalPicture {
       case 'X':
         erase(row_, column_, column_ + param(0, 1));
         break;
+      case 'b':  // repeat the last glyph
+        for (int n = param(0, 1); n > 0; --n) put(last_);
+        break;
       case 'm':
         sgr();
         break;
@@ -244,6 +236,7 @@ class TerminalPicture {
   }
 
   void put(char32_t ch) {
+    last_ = ch;
     if (pendingWrap_) {
       column_ = 0;
       row_ = std::min(row_ + 1, kRows - 1);
@@ -267,6 +260,7 @@ class TerminalPicture {
   bool private_ = false;
   char32_t utf8_ = 0;
   int utf8Left_ = 0;
+  char32_t last_ = U' ';
 };
 
 int changedCells(const TerminalPicture& before, const TerminalPicture& after) {
@@ -420,25 +414,9 @@ std::optional<Nanos> cpuTime(pid_t pid) {
   return (utime + stime) * (1000000000LL / sysconf(_SC_CLK_TCK));
 }
 
-// A number field of /proc/PID/status ("VmHWM:", "voluntary_ctxt_switches:"), or -1.
-long long statusField(pid_t pid, std::string_view name) {
-  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-  std::string line;
-  while (std::getline(status, line))
-    if (line.compare(0, name.size(), name) == 0) return std::atoll(line.c_str() + name.size());
-  return -1;
-}
-
 long long contextSwitches(pid_t pid) {
   return statusField(pid, "voluntary_ctxt_switches:") +
          statusField(pid, "nonvoluntary_ctxt_switches:");
-}
-
-template <typename T>
-T median(std::vector<T> v) {
-  if (v.empty()) return T{};
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
 }
 
 template <typename T>
@@ -501,6 +479,14 @@ bool showsPage(const TerminalPicture& picture, int page) {
 }
 
 constexpr std::string_view kKeyHelp = "PGDN : Next Menu";
+
+// The key help is on the screen (the frame is whole): looked for in the picture, since the
+// frame's bytes need not hold it as one piece of text.
+bool showsKeyHelp(const TerminalPicture& picture) {
+  for (int row = 0; row < kRows; ++row)
+    if (picture.text(row, 0, kColumns).find(kKeyHelp) != std::string::npos) return true;
+  return false;
+}
 constexpr std::string_view kPageDown = "\x1b[6~";
 
 struct StartFigures {
@@ -517,12 +503,12 @@ StartFigures measureStarts(const std::string& shell, const std::string& profile,
       ++f.failures;
       continue;
     }
-    if (!run.readUntilText(kKeyHelp, 0, 3000)) {
+    if (!run.readUntil([&] { return showsKeyHelp(run.picture()); }, 3000)) {
       ++f.failures;
       run.finish();
       continue;
     }
-    std::size_t helpChunk = run.chunkHolding(run.output().find(kKeyHelp));
+    std::size_t helpChunk = run.chunks().size() - 1;
     run.settle(30);
     // The frame goes out as one burst; the clock's next change comes much later.
     Nanos end = run.burstEnd(helpChunk, 5);
@@ -640,7 +626,8 @@ int main(int argc, char** argv) {
   int benchStatus = -1;
   {
     ShellRun run;
-    if (run.start(shell, benchProfile) && run.readUntilText(kKeyHelp, 0, 3000)) {
+    if (run.start(shell, benchProfile) &&
+        run.readUntil([&] { return showsKeyHelp(run.picture()); }, 3000)) {
       run.settle(50);
       idle = measureIdle(run, 10);
       turns = measurePageTurns(run, 100);

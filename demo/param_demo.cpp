@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "console/model/command_line.h"
 #include "console/model/console.h"
 #include "console/model/screen.h"
 #include "console/term/terminal_host.h"
@@ -47,8 +46,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   Console console(screen, host);
-  static const CommandLine commandLine(argc, argv);
-  showParameters(console, commandLine);
+  showParameters(console, Parameters(argc, argv));
   waitForAnyKey(console);
-  console.endProgram(0);
+  // The one place the process ends: the console hands its end up to here.
+  return host.finish(console.endProgram(0));
 }

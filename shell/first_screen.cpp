@@ -1,8 +1,6 @@
 // The first screen on a console that has no terminal behind it.
 #include "shell/first_screen.h"
 
-#include <cstdlib>
-
 #include "console/model/console.h"
 #include "shell/shell.h"
 
@@ -20,7 +18,16 @@ class DetachedHost : public ConsoleHost {
   void ringBell() override {}
   void suspend(const Screen&) override {}
   void resume() override {}
-  [[noreturn]] void endProgram(const Screen&, int status) override { std::exit(status); }
+  void requestEnd(int status) override {
+    if (!ended_) end_ = {status, 0};
+    ended_ = true;
+  }
+  bool endPending() override { return ended_; }
+  ProgramEnd pendingEnd() override { return end_; }
+
+ private:
+  bool ended_ = false;
+  ProgramEnd end_;
 };
 
 // Painting starts nothing; a start asked for anyway finds no program.

@@ -1,6 +1,6 @@
 // menu_shell: reads the menu profile, paints the menu and runs the entries chosen by F1 to F10
-// until ALT-X. As its first argument --help, --version, --check and --print are options, which
-// need no terminal; any other first argument names the profile.
+// until ALT-X. As its first argument --help, --version, --check, --print and --import are
+// options, which need no terminal; any other first argument names the profile.
 #include <unistd.h>
 
 #include <cstdio>
@@ -17,9 +17,11 @@
 #include "console/term/terminal_host.h"
 #include "shell/clock.h"
 #include "shell/first_screen.h"
+#include "shell/import_command.h"
 #include "shell/launch.h"
 #include "shell/profile.h"
 #include "shell/profile_check.h"
+#include "shell/profile_choice.h"
 #include "shell/profile_files.h"
 #include "shell/profile_reader.h"
 #include "shell/program_start.h"
@@ -34,7 +36,9 @@ constexpr char kHelp[] =
     "Usage: menu_shell [PROFILE]\n"
     "  or:  menu_shell --check [PROFILE]\n"
     "  or:  menu_shell --print [PROFILE]\n"
-    "Show the program menu of PROFILE (default MENU.PRO) full-screen and run its entries.\n"
+    "  or:  menu_shell --import [FILE]\n"
+    "Show the program menu of PROFILE full-screen and run its entries. Without PROFILE\n"
+    "the profile is $MENU_PROFILE when that is set and not empty, else MENU.PRO.\n"
     "\n"
     "  F1 to F10     run the program of the entry beside the key\n"
     "  PgUp, PgDn    previous or next page of ten entries\n"
@@ -47,10 +51,15 @@ constexpr char kHelp[] =
     "      --print   write the menu's first screen to standard output as text, with\n"
     "                colours when standard output is a terminal and NO_COLOR is unset\n"
     "                or empty\n"
+    "      --import  convert FILE (or standard input), written with LF or CR LF line\n"
+    "                ends, in UTF-8 or code page 437, entries in their columns or as\n"
+    "                name<TAB>program<TAB>parameters, into the profile the menu reads,\n"
+    "                on standard output; exit status 1 when a character or a field did\n"
+    "                not fit (said on standard error), 2 when FILE cannot be read\n"
     "      --help    display this help and exit\n"
     "      --version output version information and exit\n"
     "\n"
-    "--help and --version count only as the one argument, --check and --print only as\n"
+    "--help and --version count only as the one argument, the other options only as\n"
     "the first; a profile with such a name is reached as ./--help and the like.\n"
     "Full documentation: man menu_shell, and man 5 menu.pro for the profile.\n";
 
@@ -88,9 +97,20 @@ class StandardOutput : public CheckOutput {
   }
 };
 
+// The profile is read with the terminal already raw: an end signal or the interrupt key stops
+// the reading between buffer fills, however large the file.
+class StopOnEnd : public ReadStop {
+ public:
+  explicit StopOnEnd(TerminalHost& host) : host_(host) {}
+  bool stopReading() override { return host_.endPending() || host_.interruptPending(); }
+
+ private:
+  TerminalHost& host_;
+};
+
 // The profile named after the option, chosen by the rule of the shell's own command line.
 CommandLine afterOption(int argc, char** argv) {
-  return CommandLine(argc - 1, argv + 1);
+  return profileCommandLine(CommandLine(argc - 1, argv + 1), std::getenv(kProfileVariable));
 }
 
 int runCheck(int argc, char** argv) {
@@ -148,7 +168,9 @@ int main(int argc, char** argv) {
   }
   if (argc >= 2 && std::strcmp(argv[1], "--check") == 0) return runCheck(argc, argv);
   if (argc >= 2 && std::strcmp(argv[1], "--print") == 0) return runPrint(argc, argv);
+  if (argc >= 2 && std::strcmp(argv[1], "--import") == 0) return runImport(argc, argv);
 
+  // The one place the process ends: every layer below hands its end up to here.
   Screen screen;
   TerminalHost host;
   if (const char* error = host.start(STDIN_FILENO, STDOUT_FILENO)) {
@@ -157,12 +179,15 @@ int main(int argc, char** argv) {
   }
   Console console(screen, host);
 
-  const CommandLine commandLine(argc, argv);
-  SystemProfileFiles files;
+  const CommandLine commandLine =
+      profileCommandLine(CommandLine(argc, argv), std::getenv(kProfileVariable));
+  StopOnEnd stop(host);
+  SystemProfileFiles files(&stop);
   const ProfileOutcome outcome = readProfile(profile, commandLine, files);
+  if (host.endPending()) return host.finish(host.pendingEnd());
   if (outcome.status == ProfileOutcome::Status::openFailed) {
     showOpenFailure(console, outcome.name);
-    console.endProgram(0);
+    return host.finish(console.endProgram(0));
   }
   if (outcome.status == ProfileOutcome::Status::readFailed) {
     host.restoreTerminal();
@@ -173,9 +198,8 @@ int main(int argc, char** argv) {
   }
 
   SystemClock clock;
-  PosixProgramStarter starter;
+  PosixProgramStarter starter(host);
   MenuShell shell(console, profile, clock, starter);
   shell.start();
-  shell.run();
-  console.endProgram(0);
+  return host.finish(shell.run());
 }

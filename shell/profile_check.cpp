@@ -6,6 +6,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <fcntl.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <string>
@@ -13,6 +15,7 @@
 #include "shell/profile.h"
 #include "shell/profile_reader.h"
 #include "shell/program_start.h"
+#include "shell/utf8_text.h"
 
 namespace {
 
@@ -78,6 +81,73 @@ std::string_view trimmedRight(std::string_view s) {
 
 std::string decimal(long n) {
   return std::to_string(n);
+}
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+constexpr std::string_view kConvertHint = "menu_shell --import converts such a file";
+
+// The words of a text as the command-line rule cuts it: runs of bytes above the blank.
+template <typename Visit>
+void eachWord(std::string_view text, Visit visit) {
+  std::size_t i = 0;
+  while (i < text.size()) {
+    while (i < text.size() && static_cast<unsigned char>(text[i]) <= 32) ++i;
+    const std::size_t start = i;
+    while (i < text.size() && static_cast<unsigned char>(text[i]) > 32) ++i;
+    if (i > start) visit(text.substr(start, i - start));
+  }
+}
+
+// A word a Unix shell would expand: $NAME, ${NAME} or a leading ~.
+bool looksExpanded(std::string_view word) {
+  if (word.starts_with('~')) return true;
+  for (std::size_t i = 0; i + 1 < word.size(); ++i) {
+    if (word[i] != '$') continue;
+    const char c = word[i + 1];
+    if (c == '{' || c == '_' || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) return true;
+  }
+  return false;
+}
+
+// A path with a drive letter, as C:\BIN\EDIT.EXE.
+bool dosPath(std::string_view word) {
+  if (word.size() < 3 || word[1] != ':' || (word[2] != '\\' && word[2] != '/')) return false;
+  const char c = word[0];
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+// Where the first line feed without a carriage return before it stands, if any.
+struct BareLineFeeds {
+  std::uint32_t firstLine = 0;  // the profile line (lines end at a CR), 0 when there is none
+  unsigned long count = 0;
+};
+
+// Looks at the raw bytes up to the first Ctrl-Z, which ends the profile.
+BareLineFeeds findBareLineFeeds(ProfileFiles& files, const char* name) {
+  BareLineFeeds found;
+  ByteSource* source = files.open(name);
+  if (source == nullptr) return found;
+  static char buffer[64 * 1024];
+  std::uint32_t line = 1;
+  char previous = 0;
+  for (;;) {
+    const long n = source->read(buffer, sizeof buffer);
+    if (n <= 0) break;
+    bool end = false;
+    for (long i = 0; i < n && !end; ++i) {
+      const char c = buffer[i];
+      if (c == 0x1A)
+        end = true;
+      else if (c == '\n' && previous != '\r' && found.count++ == 0)
+        found.firstLine = line;
+      else if (c == '\r' && line < UINT32_MAX)
+        ++line;
+      previous = c;
+    }
+    if (end) break;
+  }
+  source->close();
+  return found;
 }
 
 class Check : public ProfileObserver {
@@ -151,6 +221,33 @@ class Check : public ProfileObserver {
   void error(std::uint32_t line, const std::string& message) { write(line, "error", message); }
 
   int warnings() const { return warnings_; }
+  // The first bare line feed is told after the other findings of its line.
+  void setBareLineFeeds(const BareLineFeeds& found) {
+    bareLineFeedLine_ = found.firstLine;
+    bareLineFeeds_ = found;
+  }
+  void tellBareLineFeeds() {
+    const BareLineFeeds found = bareLineFeeds_;
+    if (found.count == 0) return;
+    bareLineFeeds_.count = 0;
+    warning(found.firstLine,
+            "line feed without a carriage return" +
+                (found.count > 1
+                     ? " (the first of " + decimal(static_cast<long>(found.count)) + " in the file)"
+                     : std::string()) +
+                ": a line ends only at a CR, so what an editor shows as several lines the shell "
+                "reads as one; save the profile with CR LF line ends (" +
+                std::string(kConvertHint) + ")");
+  }
+  // The count of the findings past kShownFindings, as one last note.
+  void summarise() {
+    tellBareLineFeeds();
+    if (hiddenNotes_ + hiddenWarnings_ == 0) return;
+    out_.line(name_ + ": note: " + decimal(hiddenNotes_ + hiddenWarnings_) +
+              " more findings not shown: " + decimal(hiddenNotes_) +
+              (hiddenNotes_ == 1 ? " note, " : " notes, ") + decimal(hiddenWarnings_) +
+              (hiddenWarnings_ == 1 ? " warning" : " warnings"));
+  }
   const std::string& name() const { return name_; }
   std::uint32_t unreadFrom() const { return unreadFrom_; }
 
@@ -182,6 +279,12 @@ class Check : public ProfileObserver {
   };
 
   void write(std::uint32_t line, std::string_view kind, const std::string& message) {
+    if (bareLineFeeds_.count > 0 && line > bareLineFeeds_.firstLine) tellBareLineFeeds();
+    if (kind != "error" && shown_ >= kShownFindings) {
+      ++(kind == "note" ? hiddenNotes_ : hiddenWarnings_);
+      return;
+    }
+    ++shown_;
     std::string text = name_;
     if (line != 0) text += ":" + decimal(line);
     text += ": ";
@@ -208,6 +311,11 @@ class Check : public ProfileObserver {
   void describeUnapplied();
   void describeApplied();
   void lineEndWarnings(std::uint32_t line, std::string_view text, std::size_t beyond);
+  void encodingWarnings(std::uint32_t line, std::string_view what, std::string_view text);
+  void nulWarning(std::uint32_t line, std::string_view what, std::string_view text,
+                  std::string_view consequence);
+  void unixWordWarnings(std::uint32_t line, std::string_view what, std::string_view text);
+  void programWarnings(std::uint32_t line, const std::string& where, std::string_view path);
 
   ProgramFiles& programs_;
   const GlyphTable& glyphs_;
@@ -218,10 +326,15 @@ class Check : public ProfileObserver {
   std::uint32_t lastLine_ = 0;
   std::uint32_t unreadFrom_ = 0;
   int warnings_ = 0;
+  int shown_ = 0;
+  long hiddenNotes_ = 0, hiddenWarnings_ = 0;
+  std::uint32_t bareLineFeedLine_ = 0;
+  BareLineFeeds bareLineFeeds_;
 };
 
 void Check::lineEndWarnings(std::uint32_t line, std::string_view text, std::size_t beyond) {
-  if (text.find('\n') != std::string_view::npos)
+  // The first bare line feed of the file has its own warning.
+  if (text.find('\n') != std::string_view::npos && line != bareLineFeedLine_)
     warning(line,
             "line feed without a carriage return: a line ends only at a CR (save the "
             "profile with CR LF line ends), so this line runs on to the next CR");
@@ -230,6 +343,52 @@ void Check::lineEndWarnings(std::uint32_t line, std::string_view text, std::size
   if (beyond > 0)
     warning(line, decimal(static_cast<long>(beyond)) +
                       (beyond == 1 ? " character" : " characters") + " beyond column 80 not read");
+}
+
+// Text written in UTF-8 shows as two or three code page 437 characters per letter: both ways.
+void Check::encodingWarnings(std::uint32_t line, std::string_view what, std::string_view text) {
+  text = trimmedRight(text);
+  bool found = false;
+  std::string asUtf8;
+  for (std::size_t i = 0; i < text.size();) {
+    char32_t c = 0;
+    // C1 controls stay code page 437 glyphs: no control reaches the output.
+    if (const std::size_t n = utf8Sequence(text.substr(i), c); n > 0 && c >= 0xA0) {
+      found = true;
+      appendUtf8(asUtf8, c);
+      i += n;
+    } else {
+      asUtf8 += glyphs_[static_cast<std::uint8_t>(text[i])].view();
+      ++i;
+    }
+  }
+  if (!found) return;
+  warning(line, std::string(what) + " " + quoted(text) + " reads as \"" + asUtf8 +
+                    "\" in UTF-8: the file was probably written in UTF-8, but the shell shows "
+                    "every byte as a code page 437 character (" +
+                    std::string(kConvertHint) + ")");
+}
+
+void Check::nulWarning(std::uint32_t line, std::string_view what, std::string_view text,
+                       std::string_view consequence) {
+  const std::size_t at = text.find('\0');
+  if (at == std::string_view::npos) return;
+  warning(line, "NUL byte in " + std::string(what) + " (its character " +
+                    decimal(static_cast<long>(at + 1)) + "): " + std::string(consequence));
+}
+
+// Words that would mean something else to a Unix shell: the menu hands them over as they are.
+void Check::unixWordWarnings(std::uint32_t line, std::string_view what, std::string_view text) {
+  eachWord(text, [&](std::string_view word) {
+    if (looksExpanded(word))
+      warning(line, std::string(what) + " " + quoted(word) +
+                        " is handed over as it stands: no shell runs, so $NAME, ${NAME} and a "
+                        "leading ~ are never expanded");
+    if (dosPath(word))
+      warning(line, std::string(what) + " " + quoted(word) +
+                        " is a DOS path: Unix paths have no drive letter and separate folders "
+                        "with /");
+  });
 }
 
 void Check::flushDirective() {
@@ -255,7 +414,20 @@ void Check::flushDirective() {
   } else {
     describeApplied();
   }
-  if (keywordLine) lineEndWarnings(p.line, p.text, p.beyond);
+  if (p.line == 1 && std::string_view(p.text).starts_with(kByteOrderMark))
+    warning(p.line,
+            "UTF-8 byte-order mark at the start of the file: the shell reads its three "
+            "bytes as " +
+                quoted(kByteOrderMark) + ", part of the first word (" + std::string(kConvertHint) +
+                ")");
+  if (keywordLine) {
+    lineEndWarnings(p.line, p.text, p.beyond);
+    std::string_view text = p.text;
+    if (p.line == 1 && text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
+    encodingWarnings(p.line, "the line", text);
+    nulWarning(p.line, "the line", p.text,
+               "it is part of the word it stands in, which then is no keyword or number");
+  }
 }
 
 void Check::describeOtherLine(bool& keywordLine) {
@@ -403,6 +575,13 @@ void Check::entryRead(std::uint32_t line, int index, const MenuEntry& entry, std
   text += entry.program.view();
   text += entry.parameters.view();
   lineEndWarnings(line, text, beyond);
+  encodingWarnings(line, "the name", entry.name.view());
+  encodingWarnings(line, "the parameters", entry.parameters.view());
+  nulWarning(line, "the name", entry.name.view(), "it shows as a blank");
+  nulWarning(line, "the program", entry.program.view(), "the path the shell starts ends there");
+  nulWarning(line, "the parameters", entry.parameters.view(),
+             "it separates parameters like a blank");
+  unixWordWarnings(line, "parameter", entry.parameters.view());
 
   const std::string_view path = trimmedRight(entry.program);
   const bool named = !absent(entry.name);
@@ -412,19 +591,33 @@ void Check::entryRead(std::uint32_t line, int index, const MenuEntry& entry, std
   }
   if (!named) warning(line, where + " has no name, yet it starts " + quoted(path));
   if (path.front() == ' ') warning(line, "the program does not start in column 21");
-  const std::string file(path);
+  programWarnings(line, where, path);
+}
+
+void Check::programWarnings(std::uint32_t line, const std::string& where, std::string_view path) {
+  encodingWarnings(line, "the program", path);
+  unixWordWarnings(line, "program", path);
+  // The path the shell starts ends at a NUL.
+  const std::string file(path.substr(0, path.find('\0')));
   const std::int16_t error = programs_.launchError(file.c_str());
   if (error == 0) return;
+  const std::string interpreter = programs_.scriptInterpreter(file.c_str());
   std::string why;
   switch (error) {
     case 2:
-      why = "no such file";
+      why = interpreter.empty() ? "no such file"
+                                : "its #! line names " + quoted(interpreter) + ", no such file";
       break;
     case 3:
       why = "no such directory";
       break;
     case 5:
-      why = "not a file you may run";
+      why = interpreter.empty()
+                ? "not a file you may run"
+                : "its #! line names " + quoted(interpreter) + ", not a file you may run";
+      break;
+    case 11:
+      why = "neither a program nor a script with a #! line";
       break;
     default:
       why = "it cannot be started";
@@ -449,10 +642,57 @@ std::uint32_t linesFrom(ProfileFiles& files, const char* name, std::uint32_t fro
 
 }  // namespace
 
+namespace {
+
+// The first bytes of a file, as many as fit; empty when it cannot be read.
+std::string fileStart(const char* path, std::size_t size) {
+  const int fd = ::open(path, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) return {};
+  std::string bytes(size, '\0');
+  long n;
+  do {
+    n = ::read(fd, bytes.data(), size);
+  } while (n < 0 && errno == EINTR);
+  ::close(fd);
+  bytes.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+  return bytes;
+}
+
+bool readable(const char* path) {
+  return ::access(path, R_OK) == 0;
+}
+
+}  // namespace
+
+std::string SystemProgramFiles::scriptInterpreter(const char* path) {
+  // The kernel reads at most this much of a #! line.
+  const std::string start = fileStart(path, 256);
+  if (!start.starts_with("#!")) return {};
+  std::size_t from = 2;
+  while (from < start.size() && (start[from] == ' ' || start[from] == '\t')) ++from;
+  std::size_t to = from;
+  while (to < start.size() && start[to] != ' ' && start[to] != '\t' && start[to] != '\n') ++to;
+  return start.substr(from, to - from);
+}
+
 std::int16_t SystemProgramFiles::launchError(const char* path) {
   struct stat info {};
   if (::stat(path, &info) != 0) return launchErrorFor(errno, path);
   if (!S_ISREG(info.st_mode) || ::access(path, X_OK) != 0) return launchErrorFor(EACCES, path);
+  // What is inside decides the rest; a file that cannot be read is left to the start.
+  if (!readable(path)) return 0;
+  const std::string start = fileStart(path, 4);
+  if (start.starts_with("\x7F"
+                        "ELF"))
+    return 0;
+  if (!start.starts_with("#!")) return launchErrorFor(ENOEXEC, path);
+  const std::string interpreter = scriptInterpreter(path);
+  if (interpreter.empty()) return launchErrorFor(ENOENT, path);
+  struct stat used {};
+  if (::stat(interpreter.c_str(), &used) != 0)
+    return launchErrorFor(errno == ENOTDIR ? ENOENT : errno, path);
+  if (!S_ISREG(used.st_mode) || ::access(interpreter.c_str(), X_OK) != 0)
+    return launchErrorFor(EACCES, path);
   return 0;
 }
 
@@ -461,10 +701,15 @@ int checkProfile(const CommandLine& commandLine, ProfileFiles& files, ProgramFil
   const std::string_view name =
       commandLine.argumentCount() >= 1 ? commandLine.argument(1) : kDefaultProfileName;
   Check check(name, programs, glyphs, out);
+  {
+    const std::string openName(name.substr(0, kOpenNameLimit));
+    check.setBareLineFeeds(findBareLineFeeds(files, openName.c_str()));
+  }
   MenuProfile profile;
   const ProfileOutcome outcome = readProfile(profile, commandLine, files, &check);
   check.finish();
   if (outcome.status == ProfileOutcome::Status::openFailed) {
+    check.summarise();
     check.error(0, "cannot be opened: the shell shows \"Error opening menu profile " +
                        check.name() + "\" and ends with status 0");
     return kCheckUnreadable;
@@ -473,6 +718,7 @@ int checkProfile(const CommandLine& commandLine, ProfileFiles& files, ProgramFil
     Text<40> report = runtimeErrorReport(outcome.failure);
     std::string text(report.view());
     while (!text.empty() && (text.back() == '\r' || text.back() == '\n')) text.pop_back();
+    check.summarise();
     check.error(outcome.failure.line, "reading fails: the shell writes \"" + text +
                                           "\" and ends with status " +
                                           decimal(runtimeErrorNumber(outcome.failure.error)));
@@ -486,5 +732,6 @@ int checkProfile(const CommandLine& commandLine, ProfileFiles& files, ProgramFil
                     decimal(unread) + (unread == 1 ? " line" : " lines") +
                         " from here on never read: the menu holds 30 entries at most");
   }
+  check.summarise();
   return check.warnings() > 0 ? kCheckWarnings : kCheckClean;
 }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "console/model/command_line.h"
@@ -19,12 +20,18 @@ class ProgramFiles {
   // 0 when path names a regular file the user may execute, else the error number a start
   // would report (2 no such file, 3 no such directory, 5 not executable, ...).
   virtual std::int16_t launchError(const char* path) = 0;
+  // The interpreter named by the #! line that the program file starts with, or empty when it
+  // has none or cannot be read: it explains an error 2 or 5 of a file that exists.
+  virtual std::string scriptInterpreter(const char* /*path*/) { return {}; }
 };
 
-// The machine's files, looked at from the current directory as the shell starts them.
+// The machine's files, looked at from the current directory as the shell starts them. A
+// regular file the user may execute still fails to start when it is neither an ELF program nor
+// a script whose #! interpreter can be started (11, or the interpreter's 2 or 5).
 class SystemProgramFiles : public ProgramFiles {
  public:
   std::int16_t launchError(const char* path) override;
+  std::string scriptInterpreter(const char* path) override;
 };
 
 // Where the findings go, one line at a time, without the line end.
@@ -38,6 +45,9 @@ class CheckOutput {
 inline constexpr int kCheckClean = 0;       // nothing ignored or suspicious
 inline constexpr int kCheckWarnings = 1;    // at least one warning
 inline constexpr int kCheckUnreadable = 2;  // the profile cannot be opened or read
+
+// Past this many notes and warnings the rest are only counted, by kind, in one last note.
+inline constexpr int kShownFindings = 300;
 
 // Checks the profile that the shell would read with this command line (its first parameter, or
 // "MENU.PRO"). Profile bytes are written as their code page 437 glyphs from `glyphs`.

@@ -5,6 +5,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -33,6 +38,7 @@ ByteSource* SystemProfileFiles::open(const char* name) {
 }
 
 long SystemProfileFiles::Descriptor::read(char* buffer, std::size_t n) {
+  if (stop != nullptr && stop->stopReading()) return 0;
   for (;;) {
     const ssize_t got = ::read(fd, buffer, n);
     if (got >= 0) return static_cast<long>(got);
@@ -77,15 +83,49 @@ bool ProfileFile::refill(FileOperation operation) {
   return true;
 }
 
+namespace {
+// The first CR or Ctrl-Z in [from, to), or to. Sixteen bytes are compared at a time where the
+// processor has SSE2; the few bytes left over one by one.
+const char* lineStop(const char* from, const char* to) {
+#if defined(__SSE2__)
+  const __m128i cr = _mm_set1_epi8(kCR);
+  const __m128i ctrlZ = _mm_set1_epi8(kCtrlZ);
+  for (; to - from >= 16; from += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+    const int stops =
+        _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, ctrlZ)));
+    if (stops != 0) return from + __builtin_ctz(static_cast<unsigned>(stops));
+  }
+#endif
+  while (from < to && *from != kCR && *from != kCtrlZ) ++from;
+  return from;
+}
+}  // namespace
+
+bool ProfileFile::takePiece(std::size_t n, std::string_view& piece, bool& more) {
+  piece = {};
+  more = false;
+  if (n == 0) return true;
+  if (!fill(FileOperation::take)) return false;
+  if (next_ == end_) return true;
+  const char* from = buffer_ + next_;
+  const std::size_t window = std::min(n, end_ - next_);
+  const char* stop = lineStop(from, from + window);
+  const auto count = static_cast<std::size_t>(stop - from);
+  piece = {from, count};
+  next_ += count;
+  // Only the end of what is buffered leaves more of the line to take.
+  more = count == window && count < n;
+  return true;
+}
+
 bool ProfileFile::take(std::size_t n, char* out, std::size_t& taken) {
   taken = 0;
-  while (taken < n) {
-    if (!fill(FileOperation::take)) return false;
-    if (next_ == end_) break;
-    const char c = buffer_[next_];
-    if (c == kCR || c == kCtrlZ) break;
-    out[taken++] = c;
-    ++next_;
+  for (bool more = true; more;) {
+    std::string_view piece;
+    if (!takePiece(n - taken, piece, more)) return false;
+    std::memcpy(out + taken, piece.data(), piece.size());
+    taken += piece.size();
   }
   return true;
 }
@@ -95,9 +135,11 @@ bool ProfileFile::skipLine() {
   for (;;) {
     if (!fill(FileOperation::skip)) return false;
     if (next_ == end_) return true;
-    // Scan what is buffered for the line end or the file end.
-    std::size_t i = next_;
-    while (i < end_ && buffer_[i] != kCR && buffer_[i] != kCtrlZ) ++i;
+    // Scan what is buffered for the line end or the file end; after a take that reached the
+    // line end the CR is the next character.
+    const char* stop = buffer_[next_] == kCR ? buffer_ + next_ : nullptr;
+    if (stop == nullptr) stop = lineStop(buffer_ + next_, buffer_ + end_);
+    const auto i = static_cast<std::size_t>(stop - buffer_);
     skipped_ += i - next_;
     next_ = i;
     if (i == end_) continue;

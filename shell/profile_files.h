@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 #include "console/model/text.h"
 
@@ -29,11 +30,19 @@ class ProfileFiles {
   virtual ByteSource* open(const char* name) = 0;
 };
 
+// Asked between buffer fills of a file being read: true ends the reading there, as if the file
+// ended (the program is to end, and a huge file could keep it reading for minutes).
+class ReadStop {
+ public:
+  virtual ~ReadStop() = default;
+  virtual bool stopReading() = 0;
+};
+
 // The machine's files: open(2) for reading only; anything that is not a regular file (a
 // directory, a device, a pipe) cannot be opened. One file is open at a time.
 class SystemProfileFiles : public ProfileFiles {
  public:
-  SystemProfileFiles() = default;
+  explicit SystemProfileFiles(ReadStop* stop = nullptr) { file_.stop = stop; }
   SystemProfileFiles(const SystemProfileFiles&) = delete;
   SystemProfileFiles& operator=(const SystemProfileFiles&) = delete;
   ~SystemProfileFiles() override;
@@ -46,6 +55,7 @@ class SystemProfileFiles : public ProfileFiles {
     long read(char* buffer, std::size_t n) override;
     int close() override;
     int fd = -1;
+    ReadStop* stop = nullptr;
   };
   Descriptor file_;
 };
@@ -64,7 +74,8 @@ struct FileFailure {
 // read again after a failure.
 class ProfileFile {
  public:
-  static constexpr std::size_t kBufferSize = 64 * 1024;
+  // A profile of a few dozen lines fits at once; a large file takes one read per 16 KB.
+  static constexpr std::size_t kBufferSize = 16 * 1024;
 
   explicit ProfileFile(ProfileFiles& files) : files_(files) {}
   ProfileFile(const ProfileFile&) = delete;
@@ -80,11 +91,15 @@ class ProfileFile {
   // The same into a text; n is at most N.
   template <std::size_t N>
   bool take(std::size_t n, Text<N>& out) {
-    char chars[N];
-    std::size_t taken = 0;
-    const bool ok = take(n < N ? n : N, chars, taken);
-    out.assign({chars, taken});
-    return ok;
+    out.clear();
+    std::size_t left = n < N ? n : N;
+    for (bool more = true; more;) {
+      std::string_view piece;
+      if (!takePiece(left, piece, more)) return false;
+      out.append(piece);
+      left -= piece.size();
+    }
+    return true;
   }
   // Passes everything up to and including the next CR, and one LF right after it; never
   // passes a Ctrl-Z.
@@ -106,6 +121,9 @@ class ProfileFile {
     return refill(operation);
   }
   bool refill(FileOperation operation);
+  // The next buffered characters of the line, up to n, stopping before a CR or a Ctrl-Z; more
+  // tells that the buffer ended first, so the line may go on after a refill.
+  bool takePiece(std::size_t n, std::string_view& piece, bool& more);
   bool fail(int error, FileOperation operation);
 
   ProfileFiles& files_;

@@ -8,6 +8,15 @@ namespace {
 
 constexpr std::size_t kDirectiveColumns = 80;
 
+// Whether a word is the keyword, byte for byte. Keywords are a few bytes long: comparing them
+// in place is cheaper than a library call per comparison, and a profile has millions of them.
+constexpr bool is(std::string_view word, std::string_view keyword) {
+  if (word.size() != keyword.size()) return false;
+  for (std::size_t i = 0; i < word.size(); ++i)
+    if (word[i] != keyword[i]) return false;
+  return true;
+}
+
 bool digitValue(char c, bool hex, std::uint32_t& value) {
   if (c >= '0' && c <= '9') {
     value = static_cast<std::uint32_t>(c - '0');
@@ -84,7 +93,7 @@ constexpr NarrowColour kNarrowColours[] = {
 
 // The frame that BAR1 to BAR4 names, 0 to 3, or -1.
 int frameOf(std::string_view item) {
-  if (item.size() == 4 && item.substr(0, 3) == "BAR" && item[3] >= '1' && item[3] <= '4')
+  if (item.size() == 4 && is(item.substr(0, 3), "BAR") && item[3] >= '1' && item[3] <= '4')
     return item[3] - '1';
   return -1;
 }
@@ -102,9 +111,9 @@ std::int16_t readNumber(std::string_view word, ProfileObserver* observer) {
 bool isItem(std::string_view item) {
   if (frameOf(item) >= 0) return true;
   for (const WideColour& c : kWideColours)
-    if (item == c.item) return true;
+    if (is(item, c.item)) return true;
   for (const NarrowColour& c : kNarrowColours)
-    if (item == c.item) return true;
+    if (is(item, c.item)) return true;
   return false;
 }
 
@@ -117,7 +126,7 @@ bool setShown(MenuProfile& profile, std::string_view item, std::uint8_t shown,
     return true;
   }
   for (const Shown& s : kShownItems) {
-    if (item != s.item) continue;
+    if (!is(item, s.item)) continue;
     profile.*s.flag = shown;
     if (observer) observer->settingChanged(s.item, Setting::shown, shown);
     if (shown) {
@@ -141,14 +150,14 @@ bool setColour(MenuProfile& profile, std::string_view item, std::int16_t colour,
     return true;
   }
   for (const WideColour& c : kWideColours) {
-    if (item == c.item) {
+    if (is(item, c.item)) {
       profile.*c.colour = colour;
       if (observer) observer->settingChanged(c.item, Setting::colour, colour);
       return true;
     }
   }
   for (const NarrowColour& c : kNarrowColours) {
-    if (item == c.item) {
+    if (is(item, c.item)) {
       profile.*c.colour = lowByte(colour);
       if (observer) observer->settingChanged(c.item, Setting::colour, profile.*c.colour);
       return true;
@@ -205,13 +214,13 @@ void applyDirective(MenuProfile& profile, const LineWords& words, ProfileObserve
   const std::string_view item = words.word(2);
   const std::string_view action = words.word(3);
   bool applied = false;
-  if (action == "OFF") {
+  if (is(action, "OFF")) {
     applied = setShown(profile, item, 0, {}, observer);
-  } else if (action == "ON") {
+  } else if (is(action, "ON")) {
     applied = setShown(profile, item, 1, words.word(4), observer);
-  } else if (action == "COLOR") {
+  } else if (is(action, "COLOR")) {
     std::int16_t colour = readNumber(words.word(4), observer);
-    if (words.word(5) == "BLINK")
+    if (is(words.word(5), "BLINK"))
       colour = static_cast<std::int16_t>(static_cast<std::uint16_t>(colour) + 128u);
     applied = setColour(profile, item, colour, observer);
   } else {
@@ -251,7 +260,7 @@ ProfileOutcome readProfile(MenuProfile& profile, const CommandLine& commandLine,
     if (!ok) break;
     splitLine(line, words);
     if (observer) observer->directiveLine(lineNumber, line, words, file.skipped());
-    const bool set = words.word(1) == "SET";
+    const bool set = is(words.word(1), "SET");
     const bool menu = words.word(1).view().starts_with("MENU");
     if (set) applyDirective(profile, words, observer);
     if (menu) {

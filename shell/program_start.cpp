@@ -3,7 +3,6 @@
 // without a known format through /bin/sh, so a start either runs the named file or gives errno.
 #include "shell/program_start.h"
 
-#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <csignal>
@@ -11,7 +10,6 @@
 
 #include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include "console/model/command_line.h"
@@ -66,99 +64,6 @@ bool directoryExists(const char* path) {
   return stat(directory, &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-// The terminal's Ctrl-C and Ctrl-\ go to the whole foreground group; while the program runs
-// they are its business, and the shell goes on waiting.
-class InterruptKeysIgnored {
- public:
-  InterruptKeysIgnored() {
-    struct sigaction ignore {};
-    ignore.sa_handler = SIG_IGN;
-    sigemptyset(&ignore.sa_mask);
-    sigaction(SIGINT, &ignore, &oldInterrupt_);
-    sigaction(SIGQUIT, &ignore, &oldQuit_);
-  }
-  ~InterruptKeysIgnored() {
-    sigaction(SIGINT, &oldInterrupt_, nullptr);
-    sigaction(SIGQUIT, &oldQuit_, nullptr);
-  }
-  InterruptKeysIgnored(const InterruptKeysIgnored&) = delete;
-  InterruptKeysIgnored& operator=(const InterruptKeysIgnored&) = delete;
-
- private:
-  struct sigaction oldInterrupt_ {};
-  struct sigaction oldQuit_ {};
-};
-
-// SIGTERM and SIGHUP while the program runs: the shell cannot give the terminal back while the
-// program still holds it, so the signal goes on to the program first (with SIGCONT, in case it
-// was stopped). A program that is still there kEndGraceSeconds later is killed, so the wait
-// always ends. Once the program has been reaped the signal is raised again for the handler that
-// was in place before, and the caller ends as it would have without a program running.
-constexpr unsigned kEndGraceSeconds = 3;
-std::atomic<pid_t> gChild{0};
-std::atomic<int> gEndRequest{0};
-static_assert(std::atomic<pid_t>::is_always_lock_free);
-
-void passEndOn(pid_t child, int sig) {
-  kill(child, sig);
-  kill(child, SIGCONT);
-  alarm(kEndGraceSeconds);
-}
-
-void onEndRequest(int sig) {
-  const int savedErrno = errno;
-  gEndRequest.store(sig);
-  if (const pid_t child = gChild.load(); child > 0) passEndOn(child, sig);
-  errno = savedErrno;
-}
-
-void onGraceOver(int) {
-  const int savedErrno = errno;
-  if (const pid_t child = gChild.load(); child > 0) kill(child, SIGKILL);
-  errno = savedErrno;
-}
-
-class EndRequestsPassedOn {
- public:
-  EndRequestsPassedOn() {
-    gChild.store(0);
-    gEndRequest.store(0);
-    struct sigaction action {};
-    sigemptyset(&action.sa_mask);
-    sigaddset(&action.sa_mask, SIGTERM);
-    sigaddset(&action.sa_mask, SIGHUP);
-    action.sa_flags = SA_RESTART;  // the wait goes on until the program is gone
-    action.sa_handler = onGraceOver;
-    sigaction(SIGALRM, &action, &oldAlarm_);
-    action.sa_handler = onEndRequest;
-    for (int i = 0; i < 2; ++i) {
-      // A signal the caller ignores (nohup) stays ignored: it ends nothing.
-      sigaction(kSignals[i], nullptr, &old_[i]);
-      if (old_[i].sa_handler != SIG_IGN) sigaction(kSignals[i], &action, nullptr);
-    }
-  }
-  ~EndRequestsPassedOn() {
-    alarm(0);
-    gChild.store(0);
-    sigaction(SIGALRM, &oldAlarm_, nullptr);
-    for (int i = 0; i < 2; ++i) sigaction(kSignals[i], &old_[i], nullptr);
-    if (const int sig = gEndRequest.exchange(0)) raise(sig);
-  }
-  EndRequestsPassedOn(const EndRequestsPassedOn&) = delete;
-  EndRequestsPassedOn& operator=(const EndRequestsPassedOn&) = delete;
-
-  // From here on a request goes to the program; one that came before goes now.
-  void watch(pid_t child) {
-    gChild.store(child);
-    if (const int sig = gEndRequest.load()) passEndOn(child, sig);
-  }
-
- private:
-  static constexpr int kSignals[2] = {SIGTERM, SIGHUP};
-  struct sigaction old_[2]{};
-  struct sigaction oldAlarm_ {};
-};
-
 }  // namespace
 
 std::int16_t launchErrorFor(int error, const char* path) {
@@ -190,25 +95,23 @@ std::int16_t PosixProgramStarter::runProgram(std::string_view path, std::string_
   posix_spawnattr_t attributes;
   if (int error = posix_spawnattr_init(&attributes); error != 0)
     return launchErrorFor(error, args.path);
-  // Every signal at its default (the ignored interrupt keys above all), none blocked.
+  // Every signal at its default, none blocked, and a process group of its own: the job that
+  // the watch makes the terminal's foreground, so that the keyboard's signals reach it and not
+  // the shell, and an end signal can be passed to everything it started.
   sigset_t all, none;
   sigfillset(&all);
   sigemptyset(&none);
   posix_spawnattr_setsigdefault(&attributes, &all);
   posix_spawnattr_setsigmask(&attributes, &none);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+  posix_spawnattr_setpgroup(&attributes, 0);
+  posix_spawnattr_setflags(&attributes,
+                           POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETPGROUP);
 
-  InterruptKeysIgnored ignored;
-  EndRequestsPassedOn endRequests;
   pid_t child = -1;
   const int error = posix_spawn(&child, args.path, nullptr, &attributes, args.argv, environ);
   posix_spawnattr_destroy(&attributes);
   if (error != 0) return launchErrorFor(error, args.path);
-  endRequests.watch(child);
-
   // The exit status is the program's own affair; only the reaping matters.
-  int status = 0;
-  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-  }
+  watch_.waitForJob(child);
   return 0;
 }

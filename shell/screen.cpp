@@ -84,7 +84,34 @@ void MenuScreen::paintFrame(int frame) {
   console_.writeLine(frameLine(g.width, kBottomLeft, kHorizontal, kBottomRight));
 }
 
+MenuScreen::BaseKey MenuScreen::baseKey() const {
+  BaseKey key{};
+  key.entryAttr = console_.textAttr();
+  key.backColor = profile_.backColor;
+  for (int frame = 0; frame < kFrameCount; ++frame) {
+    key.barShown[frame] = profile_.barShown[frame];
+    key.barColor[frame] = profile_.barColor[frame];
+  }
+  key.pfkeyColor = profile_.pfkeyColor;
+  return key;
+}
+
 void MenuScreen::paintMenu() {
+  // An interrupt key waiting is acted on at the first write of a repaint, so that repaint is
+  // drawn write by write.
+  const BaseKey key = baseKey();
+  if (baseKept_ && key == keptKey_ && !console_.interruptPending()) {
+    console_.screen().restore(base_);
+  } else {
+    paintBase();
+    base_.restore(console_.screen());
+    keptKey_ = key;
+    baseKept_ = true;
+  }
+  paintNames();
+}
+
+void MenuScreen::paintBase() {
   console_.setWindow(1, 1, 80, 25);
   console_.clearWindow();
   console_.setWindow(5, 1, 80, 25);
@@ -105,7 +132,9 @@ void MenuScreen::paintMenu() {
     console_.moveCursor(46, static_cast<std::uint8_t>(6 + 2 * i));
     console_.writeText(kRightLabels[i]);
   }
+}
 
+void MenuScreen::paintNames() {
   console_.setForeground(lowByte(profile_.namesColor));
   for (int i = 0; i < 5; ++i) {
     console_.moveCursor(20, static_cast<std::uint8_t>(6 + 2 * i));

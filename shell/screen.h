@@ -27,10 +27,29 @@ class MenuScreen {
 
  private:
   void paintFrame(int frame);
+  // Clears the screen and draws the frames and the labels.
+  void paintBase();
+  // The names, clock, date, title and key help over the base.
+  void paintNames();
+
+  // What the screen looks like before the names are written depends only on these; a repaint
+  // with the same ones restores the picture kept from the last repaint instead of drawing it.
+  struct BaseKey {
+    std::uint8_t entryAttr;
+    std::int16_t backColor;
+    std::uint8_t barShown[kFrameCount];
+    std::int16_t barColor[kFrameCount];
+    std::int16_t pfkeyColor;
+    friend bool operator==(const BaseKey&, const BaseKey&) = default;
+  };
+  BaseKey baseKey() const;
 
   Console& console_;
   const MenuProfile& profile_;
   Clock& clock_;
   // Any start value serves; one no second can have shows the first line at once.
   std::uint16_t lastSecondShown_ = 0xFFFF;
+  bool baseKept_ = false;
+  BaseKey keptKey_{};
+  Screen base_;
 };

@@ -52,7 +52,8 @@ void MenuShell::endSequence() {
   console_.clearWindow();
 }
 
-void MenuShell::run() {
-  while (!quit_) pass();
-  endSequence();
+ProgramEnd MenuShell::run() {
+  while (!quit_ && !console_.ending()) pass();
+  if (!console_.ending()) endSequence();
+  return console_.endProgram(0);
 }

@@ -26,8 +26,10 @@ class MenuShell {
   void start();
   // One pass of the key loop: handles one waiting key, or runs the idle step.
   void pass();
-  // Passes until ALT-X, then clears the screen in light grey on black.
-  void run();
+  // Passes until ALT-X, then clears the screen in light grey on black; gives how the program
+  // ends (at once, without the clearing, when an end became pending: a signal, a hang-up or
+  // the interrupt key).
+  ProgramEnd run();
   void turnPage(PageDirection direction);
 
   bool quitting() const { return quit_; }

@@ -1,21 +1,26 @@
 // The profile line splitter.
 #include "shell/split_line.h"
 
+#include <cstddef>
+
 void splitLine(std::string_view line, LineWords& out) {
-  std::string_view rest = line;
+  // One pass over the line: a line is at most a few dozen bytes, so a plain scan beats a
+  // search call per word.
+  const char* p = line.data();
+  const char* const end = p + line.size();
   for (int k = 1;; ++k) {
     // Leading blanks, and the extra blanks of a run between words, are dropped.
-    while (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
-    const std::size_t blank = rest.find(' ');
-    if (blank == std::string_view::npos) {
-      out.word(k).assign(rest);
+    while (p < end && *p == ' ') ++p;
+    const char* const word = p;
+    while (p < end && *p != ' ') ++p;
+    out.word(k).assign({word, static_cast<std::size_t>(p - word)});
+    if (p == end) {
       for (int j = k + 1; j <= kLineWords; ++j) out.word(j).assign(" ");
       return;
     }
-    out.word(k).assign(rest.substr(0, blank));
-    rest.remove_prefix(blank + 1);
+    ++p;  // the blank that ends the word
     if (k == kLineWords - 1) {
-      out.word(kLineWords).assign(rest);
+      out.word(kLineWords).assign({p, static_cast<std::size_t>(end - p)});
       return;
     }
   }

@@ -1,32 +1,33 @@
 // The console operations that meet the host: output that rings the bell and honours the
-// interrupt key, and key input.
+// interrupt key, key input, and the end handed upwards.
 #include "console/model/console.h"
-
-#include <cstdlib>
 
 void Console::ringBells() {
   for (int n = screen_.takeBells(); n > 0; --n) host_.ringBell();
 }
 
 void Console::checkInterrupt() {
-  if (host_.interruptPending()) actOnInterrupt();
+  if (!host_.endPending() && host_.interruptPending()) actOnInterrupt();
 }
 
 void Console::actOnInterrupt() {
   host_.discardKeys();
   screen_.writeText("^C\r\n");
   ringBells();
-  host_.endProgram(screen_, 255);
-  std::abort();  // a host that returns from endProgram is broken
+  // The "^C" is the last thing shown: the end freezes the display.
+  host_.show(screen_);
+  host_.requestEnd(255);
 }
 
 void Console::writeText(std::string_view s) {
+  if (host_.endPending()) return;
   screen_.writeText(s);
   ringBells();
   checkInterrupt();
 }
 
 void Console::writeLine(std::string_view s) {
+  if (host_.endPending()) return;
   screen_.writeLine(s);
   ringBells();
   checkInterrupt();
@@ -34,13 +35,14 @@ void Console::writeLine(std::string_view s) {
 
 bool Console::keyWaiting() {
   host_.show(screen_);
-  return host_.keyWaiting();
+  return host_.endPending() || host_.keyWaiting();
 }
 
 std::uint8_t Console::readKey() {
   host_.show(screen_);
   for (;;) {
     checkInterrupt();
+    if (host_.endPending()) return 0;
     int key = host_.takeKey();
     if (key >= 0) return static_cast<std::uint8_t>(key);
     host_.waitForInput(-1);
@@ -49,11 +51,14 @@ std::uint8_t Console::readKey() {
 
 void Console::waitForKey(int timeoutMs) {
   host_.show(screen_);
-  host_.waitForInput(timeoutMs);
+  if (!host_.endPending()) host_.waitForInput(timeoutMs);
 }
 
-void Console::endProgram(int status) {
+ProgramEnd Console::endProgram(int status) {
   checkInterrupt();
-  host_.endProgram(screen_, status);
-  std::abort();
+  if (!host_.endPending()) {
+    host_.show(screen_);
+    host_.requestEnd(status);
+  }
+  return host_.pendingEnd();
 }

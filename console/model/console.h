@@ -1,5 +1,7 @@
 // The text console that both programs draw on: the screen model's operations plus key input,
-// with the interrupt key acted on at the next key read, text output or program end.
+// with the interrupt key acted on at the next key read, text output or program end. Nothing
+// here ends the process: the interrupt key, a signal or a normal end make an end pending, the
+// key calls return at once from then on, and the caller hands the end up to main.
 #pragma once
 
 #include <cstdint>
@@ -19,18 +21,25 @@ class Console {
   void moveCursor(std::uint8_t x, std::uint8_t y) { screen_.moveCursor(x, y); }
   void setForeground(std::uint8_t k) { screen_.setForeground(k); }
   void setBackground(std::uint8_t k) { screen_.setBackground(k); }
+  // Text output; nothing is written once an end is pending.
   void writeText(std::string_view s);
   void writeLine(std::string_view s = {});
 
-  // True when a key waits; takes nothing. Shows pending output first.
+  // True when the interrupt key has been noted and not yet acted on.
+  bool interruptPending() { return host_.interruptPending(); }
+  // True when a key waits, or an end is pending; takes nothing. Shows pending output first.
   bool keyWaiting();
-  // Waits for a key and takes it: an extended key gives 0, then its scan code.
+  // Waits for a key and takes it: an extended key gives 0, then its scan code. Gives 0 at once
+  // when an end is pending.
   std::uint8_t readKey();
   // Shows pending output, then sleeps until a key may be waiting or timeoutMs pass.
   void waitForKey(int timeoutMs);
 
-  // A normal end: acts on a pending interrupt key first.
-  [[noreturn]] void endProgram(int status);
+  // True once the program is to end: the caller returns to main with endProgram's result.
+  bool ending() { return host_.endPending(); }
+  // A normal end: acts on a pending interrupt key first, shows the screen, and gives the end
+  // that holds (an end already pending wins over status).
+  ProgramEnd endProgram(int status);
 
   // Hands the terminal to a started program and takes it back afterwards.
   void suspend() { host_.suspend(screen_); }
@@ -43,7 +52,7 @@ class Console {
  private:
   void ringBells();
   void checkInterrupt();
-  [[noreturn]] void actOnInterrupt();
+  void actOnInterrupt();
 
   Screen& screen_;
   ConsoleHost& host_;

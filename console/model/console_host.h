@@ -1,9 +1,18 @@
 // What the console needs from the machine it runs on: a keyboard that delivers readKey results,
-// a display that shows the screen model, a bell, the interrupt key, and a way to end the program.
+// a display that shows the screen model, a bell, the interrupt key, and the end of the program
+// as a state that the layers above look at and hand up to main, which alone ends the process.
 // The real terminal implements it; tests hand in a fake.
 #pragma once
 
 class Screen;
+
+// How the program is to end: with an exit status, or by a signal (raised again once the
+// terminal has been given back, so whoever waits for the program sees the true cause).
+struct ProgramEnd {
+  int status = 0;
+  int signal = 0;  // non-zero: the program ends by this signal
+  bool operator==(const ProgramEnd&) const = default;
+};
 
 class ConsoleHost {
  public:
@@ -20,7 +29,8 @@ class ConsoleHost {
   // Throws away every key waiting, the interrupt included.
   virtual void discardKeys() = 0;
 
-  // Brings the display up to date with the model; cheap when nothing changed.
+  // Brings the display up to date with the model; cheap when nothing changed. Does nothing
+  // once an end is pending.
   virtual void show(const Screen& screen) = 0;
   virtual void ringBell() = 0;
 
@@ -28,6 +38,11 @@ class ConsoleHost {
   virtual void suspend(const Screen& screen) = 0;
   virtual void resume() = 0;
 
-  // Shows the screen, gives the terminal back as it was found and ends the program.
-  [[noreturn]] virtual void endProgram(const Screen& screen, int status) = 0;
+  // Asks for the end with an exit status. The first end asked for, or the signal's that came
+  // first, holds.
+  virtual void requestEnd(int status) = 0;
+  // True once an end is pending: the layers above stop what they do and return.
+  virtual bool endPending() = 0;
+  // The end that is pending (an exit status of 0 when none is).
+  virtual ProgramEnd pendingEnd() = 0;
 };

@@ -24,6 +24,15 @@ void Screen::clearWindow() {
   cursorY_ = window_.top;
 }
 
+void Screen::restore(const Screen& from) {
+  std::copy(&from.cells_[0][0], &from.cells_[0][0] + kScreenRows * kScreenColumns, &cells_[0][0]);
+  window_ = from.window_;
+  cursorX_ = from.cursorX_;
+  cursorY_ = from.cursorY_;
+  attr_ = from.attr_;
+  ++revision_;
+}
+
 void Screen::moveCursor(std::uint8_t x, std::uint8_t y) {
   int column = window_.left + x - 1;
   int row = window_.top + y - 1;
@@ -60,9 +69,35 @@ void Screen::lineFeed() {
     ++cursorY_;
 }
 
+namespace {
+// Bytes that act instead of being drawn.
+constexpr bool isControl(std::uint8_t b) {
+  return b == 7 || b == 8 || b == 10 || b == 13;
+}
+}  // namespace
+
 void Screen::writeText(std::string_view s) {
-  for (char byte : s) {
-    auto b = static_cast<std::uint8_t>(byte);
+  std::size_t i = 0;
+  while (i < s.size()) {
+    const auto b = static_cast<std::uint8_t>(s[i]);
+    if (!isControl(b)) {
+      // A run of drawn bytes up to the window's right edge goes in at once.
+      // A cursor placed right of the window still takes one byte before it wraps.
+      const std::size_t room = static_cast<std::size_t>(std::max(window_.right - cursorX_ + 1, 1));
+      std::size_t end = i;
+      while (end < s.size() && end - i < room && !isControl(static_cast<std::uint8_t>(s[end])))
+        ++end;
+      Cell* cell = &cells_[cursorY_ - 1][cursorX_ - 1];
+      for (std::size_t k = i; k < end; ++k) *cell++ = Cell{static_cast<std::uint8_t>(s[k]), attr_};
+      ++revision_;
+      cursorX_ += static_cast<int>(end - i);
+      i = end;
+      if (cursorX_ > window_.right) {
+        cursorX_ = window_.left;
+        lineFeed();
+      }
+      continue;
+    }
     switch (b) {
       case 7:
         ++bells_;
@@ -76,14 +111,8 @@ void Screen::writeText(std::string_view s) {
       case 10:
         lineFeed();
         break;
-      default:
-        cell(cursorX_, cursorY_) = Cell{b, attr_};
-        ++revision_;
-        if (++cursorX_ > window_.right) {
-          cursorX_ = window_.left;
-          lineFeed();
-        }
     }
+    ++i;
   }
 }
 

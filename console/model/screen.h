@@ -43,6 +43,10 @@ class Screen {
   const Cell& cell(int column, int row) const { return cells_[row - 1][column - 1]; }
   Cell& cell(int column, int row) { return cells_[row - 1][column - 1]; }
 
+  // Takes the cells, window, cursor and attribute of another screen, as one change; bells
+  // still to be rung stay. Restoring a picture kept earlier is cheaper than drawing it again.
+  void restore(const Screen& from);
+
   // Bells rung by byte 7 since the last call; the caller sounds them.
   int takeBells() {
     int n = bells_;

@@ -4,7 +4,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
+#include <type_traits>
 
 template <std::size_t N>
 class Text {
@@ -24,7 +26,13 @@ class Text {
     append(s);
   }
   constexpr void append(std::string_view s) {
-    for (char c : s) append(c);
+    const std::size_t n = s.size() < N - size_ ? s.size() : N - size_;
+    if (std::is_constant_evaluated()) {
+      for (std::size_t i = 0; i < n; ++i) data_[size_ + i] = s[i];
+    } else {
+      copyBytes(data_ + size_, s.data(), n);
+    }
+    size_ = static_cast<std::uint8_t>(size_ + n);
   }
   constexpr void append(char c) {
     if (size_ < N) data_[size_++] = c;
@@ -41,6 +49,24 @@ class Text {
   friend constexpr bool operator==(const Text& a, std::string_view b) { return a.view() == b; }
 
  private:
+  // Most texts are a few bytes: two overlapping fixed-size copies cover 4 to 16 bytes without a
+  // call to the library.
+  static void copyBytes(char* to, const char* from, std::size_t n) {
+    if (n >= 4 && n <= 16) {
+      if (n >= 8) {
+        std::memcpy(to, from, 8);
+        std::memcpy(to + n - 8, from + n - 8, 8);
+      } else {
+        std::memcpy(to, from, 4);
+        std::memcpy(to + n - 4, from + n - 4, 4);
+      }
+    } else if (n < 4) {
+      for (std::size_t i = 0; i < n; ++i) to[i] = from[i];
+    } else {
+      std::memcpy(to, from, n);
+    }
+  }
+
   char data_[N] = {};
   std::uint8_t size_ = 0;
 };

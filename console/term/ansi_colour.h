@@ -1,6 +1,7 @@
 // How an attribute of the screen model shows on a terminal: PC colour k is ANSI colour
 // (0,4,2,6,1,5,3,7)[k mod 8], plus 8 for k from 8 to 15 on a terminal with 16 colours or more;
-// with fewer, a bright foreground is shown bold. Bit 7 of the attribute blinks.
+// with fewer, a bright foreground is shown bold. Bit 7 of the attribute blinks. A terminal without
+// colours keeps its own (-1) and shows only bold and blink.
 #pragma once
 
 #include <cstdint>
@@ -8,9 +9,10 @@
 struct AnsiAttr {
   int fg = -1, bg = -1;  // ANSI colour numbers; -1 is the terminal's default
   bool bold = false, blink = false;
+  friend constexpr bool operator==(const AnsiAttr&, const AnsiAttr&) = default;
 };
 
-constexpr AnsiAttr ansiAttr(std::uint8_t attr, bool brightColors) {
+constexpr AnsiAttr ansiAttr(std::uint8_t attr, bool brightColors, bool colours = true) {
   constexpr int kAnsiFromPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
   AnsiAttr a;
   const int fg = attr & 15;
@@ -23,5 +25,6 @@ constexpr AnsiAttr ansiAttr(std::uint8_t attr, bool brightColors) {
   }
   a.bg = kAnsiFromPc[(attr >> 4) & 7];
   a.blink = (attr & 0x80) != 0;
+  if (!colours) a.fg = a.bg = -1;
   return a;
 }

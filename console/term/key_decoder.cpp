@@ -1,60 +1,16 @@
-// The key decoder: a table of escape sequences with their scan codes, and a small state machine
-// that holds the bytes of a sequence still arriving.
+// The key decoder: the constant table of built-in escape sequences plus the few a terminfo entry
+// adds, and a small state machine that holds the bytes of a sequence still arriving.
 #include "console/term/key_decoder.h"
 
+#include <algorithm>
 #include <cstring>
+#include <span>
+
+#include "console/term/key_table.h"
 
 namespace {
 
 constexpr char kEsc = '\x1b';
-
-// Codes of the keys that have their own Ctrl and Alt codes on the PC; Shift does not change them.
-struct EditingKey {
-  unsigned char plain, ctrl, alt;
-};
-constexpr EditingKey kHomeKey{scan::kHome, 119, 151};
-constexpr EditingKey kUpKey{scan::kUp, 141, 152};
-constexpr EditingKey kPageUpKey{scan::kPageUp, 132, 153};
-constexpr EditingKey kLeftKey{scan::kLeft, 115, 155};
-constexpr EditingKey kRightKey{scan::kRight, 116, 157};
-constexpr EditingKey kEndKey{scan::kEnd, 117, 159};
-constexpr EditingKey kDownKey{scan::kDown, 145, 160};
-constexpr EditingKey kPageDownKey{scan::kPageDown, 118, 161};
-constexpr EditingKey kInsertKey{scan::kInsert, 146, 162};
-constexpr EditingKey kDeleteKey{scan::kDelete, 147, 163};
-
-unsigned char editingKeyScanCode(const EditingKey& key, KeyModifier modifier) {
-  switch (modifier) {
-    case KeyModifier::kCtrl:
-      return key.ctrl;
-    case KeyModifier::kAlt:
-      return key.alt;
-    default:
-      return key.plain;
-  }
-}
-
-// Final letters of "ESC [ X", "ESC O X" and "ESC [ 1 ; m X".
-struct LetterKey {
-  char final;
-  const EditingKey* key;
-};
-constexpr LetterKey kLetterKeys[] = {{'A', &kUpKey},   {'B', &kDownKey}, {'C', &kRightKey},
-                                     {'D', &kLeftKey}, {'H', &kHomeKey}, {'F', &kEndKey}};
-
-// Numbers of "ESC [ n ~": Home and End as the Linux console, VT220 and rxvt send them.
-struct TildeKey {
-  int number;
-  const EditingKey* key;
-};
-constexpr TildeKey kTildeKeys[] = {{1, &kHomeKey}, {2, &kInsertKey}, {3, &kDeleteKey},
-                                   {4, &kEndKey},  {5, &kPageUpKey}, {6, &kPageDownKey},
-                                   {7, &kHomeKey}, {8, &kEndKey}};
-
-// "ESC [ n ~" numbers of F1..F12 (VT220 and rxvt number F1..F5 as 11..15).
-constexpr int kFunctionTilde[12] = {11, 12, 13, 14, 15, 17, 18, 19, 20, 21, 23, 24};
-// rxvt and the Linux console send Shift+F3..F10 as F13..F20, numbered 25..34.
-constexpr int kShiftedTilde[8] = {25, 26, 28, 29, 31, 32, 33, 34};
 
 bool isParameterByte(unsigned char b) {
   return b >= 0x30 && b <= 0x3f;
@@ -101,28 +57,6 @@ Syntax parseSyntax(const char* p, std::size_t n) {
 bool isAsciiLetter(unsigned char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
-
-// Builds sequences into a fixed buffer.
-class Sequence {
- public:
-  explicit Sequence(std::string_view start) { text_.assign(start); }
-  Sequence& number(int n) {
-    appendDecimal(text_, n);
-    return *this;
-  }
-  Sequence& add(std::string_view s) {
-    text_.append(s);
-    return *this;
-  }
-  Sequence& add(char c) {
-    text_.append(c);
-    return *this;
-  }
-  std::string_view view() const { return text_.view(); }
-
- private:
-  Text<KeyDecoder::kMaxSequence> text_;
-};
 
 }  // namespace
 
@@ -179,107 +113,54 @@ unsigned char altScanCode(unsigned char c) {
   return 0;
 }
 
-KeyDecoder::KeyDecoder(int delayMs) : delayMs_(delayMs < 0 ? 0 : delayMs) {
-  addBuiltinSequences();
-}
-
-void KeyDecoder::addBuiltinSequences() {
-  const auto add = [this](const Sequence& s, unsigned char code) { addSequence(s.view(), code); };
-
-  // Cursor and editing keys, normal and application mode, and the tilde forms.
-  for (const LetterKey& k : kLetterKeys) {
-    add(Sequence("\x1b[").add(k.final), k.key->plain);
-    add(Sequence("\x1bO").add(k.final), k.key->plain);
-  }
-  for (const TildeKey& k : kTildeKeys)
-    add(Sequence("\x1b[").number(k.number).add('~'), k.key->plain);
-  add(Sequence("\x1b[Z"), scan::kShiftTab);
-
-  // F1..F4 as SS3 P..S, F1..F12 as tilde numbers, the Linux console's F1..F5 as ESC [ [ A..E.
-  for (int f = 1; f <= 4; ++f)
-    add(Sequence("\x1bO").add(static_cast<char>('P' + f - 1)),
-        functionKeyScanCode(f, KeyModifier::kNone));
-  for (int f = 1; f <= 12; ++f)
-    add(Sequence("\x1b[").number(kFunctionTilde[f - 1]).add('~'),
-        functionKeyScanCode(f, KeyModifier::kNone));
-  for (int f = 1; f <= 5; ++f)
-    add(Sequence("\x1b[[").add(static_cast<char>('A' + f - 1)),
-        functionKeyScanCode(f, KeyModifier::kNone));
-
-  // xterm's modifier parameter: ESC [ 1 ; m P, ESC [ 15 ; m ~, ESC [ 1 ; m A and so on.
-  for (int m = 2; m <= 8; ++m) {
-    const KeyModifier mod = modifierFromParameter(m);
-    for (int f = 1; f <= 4; ++f)
-      add(Sequence("\x1b[1;").number(m).add(static_cast<char>('P' + f - 1)),
-          functionKeyScanCode(f, mod));
-    for (int f = 1; f <= 12; ++f)
-      add(Sequence("\x1b[").number(kFunctionTilde[f - 1]).add(';').number(m).add('~'),
-          functionKeyScanCode(f, mod));
-    for (const LetterKey& k : kLetterKeys)
-      add(Sequence("\x1b[1;").number(m).add(k.final), editingKeyScanCode(*k.key, mod));
-    for (const TildeKey& k : kTildeKeys)
-      if (k.number <= 6)
-        add(Sequence("\x1b[").number(k.number).add(';').number(m).add('~'),
-            editingKeyScanCode(*k.key, mod));
-  }
-
-  // rxvt: Shift ends in '$', Ctrl in '^', Ctrl+Shift in '@'; Shift+F1/F2 are F11/F12 there.
-  for (int f = 3; f <= 10; ++f) {
-    add(Sequence("\x1b[").number(kShiftedTilde[f - 3]).add('~'),
-        functionKeyScanCode(f, KeyModifier::kShift));
-    add(Sequence("\x1b[").number(kShiftedTilde[f - 3]).add('^'),
-        functionKeyScanCode(f, KeyModifier::kCtrl));
-  }
-  for (int f = 1; f <= 12; ++f)
-    add(Sequence("\x1b[").number(kFunctionTilde[f - 1]).add('^'),
-        functionKeyScanCode(f, KeyModifier::kCtrl));
-  for (int f = 11; f <= 12; ++f) {
-    add(Sequence("\x1b[").number(kFunctionTilde[f - 1]).add('$'),
-        functionKeyScanCode(f, KeyModifier::kShift));
-    add(Sequence("\x1b[").number(kFunctionTilde[f - 1]).add('@'),
-        functionKeyScanCode(f, KeyModifier::kCtrl));
-  }
-  for (const TildeKey& k : kTildeKeys) {
-    if (k.number < 2) continue;  // rxvt's Home is 7, its End 8
-    add(Sequence("\x1b[").number(k.number).add('$'), k.key->plain);
-    add(Sequence("\x1b[").number(k.number).add('^'), k.key->ctrl);
-    add(Sequence("\x1b[").number(k.number).add('@'), k.key->ctrl);
-  }
-  for (int i = 0; i < 4; ++i) {
-    const LetterKey& k = kLetterKeys[i];
-    add(Sequence("\x1b[").add(static_cast<char>(k.final | 0x20)), k.key->plain);  // Shift
-    add(Sequence("\x1bO").add(static_cast<char>(k.final | 0x20)), k.key->ctrl);   // Ctrl
-  }
+KeyDecoder::KeyDecoder(int delayMs, int sequenceDelayMs)
+    : delayMs_(delayMs < 0 ? 0 : delayMs),
+      sequenceDelayMs_(sequenceDelayMs < delayMs_ ? delayMs_ : sequenceDelayMs) {
+  const std::span<const KeySequence> builtin = builtinKeySequences();
+  for (std::size_t i = 0; i < kBuiltinKeyCount; ++i) builtinCodes_[i] = builtin[i].scanCode;
 }
 
 bool KeyDecoder::addSequence(std::string_view bytes, unsigned char scanCode) {
   if (bytes.size() < 2 || bytes.size() > kMaxSequence || bytes[0] != kEsc) return false;
-  for (std::size_t i = 0; i < count_; ++i) {
-    if (table_[i].bytes == bytes) {
-      table_[i].scanCode = scanCode;
-      return true;
-    }
+  // A built-in sequence is re-mapped in place.
+  const std::span<const KeySequence> builtin = builtinKeySequences();
+  const auto before = [](const KeySequence& row, std::string_view s) { return row.bytes < s; };
+  const auto found = std::lower_bound(builtin.begin(), builtin.end(), bytes, before);
+  if (found != builtin.end() && found->bytes == bytes) {
+    builtinCodes_[found - builtin.begin()] = scanCode;
+    return true;
   }
-  if (count_ == kTableCapacity) return false;
-  table_[count_].bytes.assign(bytes);
-  table_[count_].scanCode = scanCode;
-  ++count_;
+  // The added ones are kept sorted too.
+  Entry* const first = added_;
+  Entry* const last = added_ + addedCount_;
+  Entry* const at = std::lower_bound(
+      first, last, bytes, [](const Entry& e, std::string_view s) { return e.bytes.view() < s; });
+  if (at != last && at->bytes.view() == bytes) {
+    at->scanCode = scanCode;
+    return true;
+  }
+  if (addedCount_ == kAddedCapacity) return false;
+  std::move_backward(at, last, last + 1);
+  at->bytes.assign(bytes);
+  at->scanCode = scanCode;
+  ++addedCount_;
   return true;
 }
 
 KeyDecoder::Match KeyDecoder::match(std::string_view pending) const {
+  const PrefixMatch builtin =
+      matchPrefix(builtinKeySequences(), pending, [](const KeySequence& row) { return row.bytes; });
+  const PrefixMatch added = matchPrefix(std::span<const Entry>(added_, addedCount_), pending,
+                                        [](const Entry& e) { return e.bytes.view(); });
   Match m;
-  std::size_t best = 0;
-  for (std::size_t i = 0; i < count_; ++i) {
-    const std::string_view e = table_[i].bytes.view();
-    if (e.size() <= pending.size()) {
-      if (e.size() > best && pending.substr(0, e.size()) == e) {
-        best = e.size();
-        m.entry = static_cast<int>(i);
-      }
-    } else if (e.substr(0, pending.size()) == pending) {
-      m.extendable = true;
-    }
+  m.extendable = builtin.extendable || added.extendable;
+  // No sequence is in both tables, so two matches differ in length.
+  if (added.length > builtin.length) {
+    m.length = added.length;
+    m.scanCode = added_[added.row].scanCode;
+  } else if (builtin.row >= 0) {
+    m.length = builtin.length;
+    m.scanCode = builtinCodes_[builtin.row];
   }
   return m;
 }
@@ -334,9 +215,9 @@ std::size_t KeyDecoder::decodeOne(bool timedOut) {
   const std::string_view pending(pending_, pendingLen_);
   const Match m = match(pending);
   if (m.extendable && !timedOut) return 0;
-  if (m.entry >= 0) {
-    emitExtended(table_[m.entry].scanCode);
-    return table_[m.entry].bytes.size();
+  if (m.length > 0) {
+    emitExtended(m.scanCode);
+    return m.length;
   }
   if (pendingLen_ == 1) {
     if (!timedOut) return 0;
@@ -374,9 +255,17 @@ std::size_t KeyDecoder::decodeOne(bool timedOut) {
   return 1;
 }
 
+// A lone ESC, or ESC and one more byte that starts no sequence, is settled quickly; a sequence
+// that has begun gets the longer wait.
+int KeyDecoder::currentDelayMs() const {
+  const bool begun = skipping_ || (pendingLen_ >= 2 && pending_[0] == kEsc &&
+                                   (pending_[1] == '[' || pending_[1] == 'O'));
+  return begun ? sequenceDelayMs_ : delayMs_;
+}
+
 void KeyDecoder::resolveIfDue(long nowMs) {
   if (pendingLen_ == 0 && !skipping_) return;
-  if (nowMs - lastByteMs_ < delayMs_) return;
+  if (nowMs - lastByteMs_ < currentDelayMs()) return;
   decode(true);
   skipping_ = false;
 }
@@ -409,9 +298,10 @@ bool KeyDecoder::hasKey(long nowMs) {
 
 int KeyDecoder::millisUntilResolve(long nowMs) const {
   if (pendingLen_ == 0 && !skipping_) return -1;
-  const long left = lastByteMs_ + delayMs_ - nowMs;
+  const int delay = currentDelayMs();
+  const long left = lastByteMs_ + delay - nowMs;
   if (left <= 0) return 0;
-  return left > delayMs_ ? delayMs_ : static_cast<int>(left);
+  return left > delay ? delay : static_cast<int>(left);
 }
 
 void KeyDecoder::clear() {

@@ -1,7 +1,8 @@
 // Turns the bytes a terminal sends for its keys into readKey results: an ordinary key gives its
-// byte, an extended key gives 0 and then its PC scan code. The escape sequences are data, a table
-// filled at start-up and matched longest first; the clock is an input, so "a lone ESC or the start
-// of a sequence?" is decided from the caller's time, never by sleeping. No terminal headers here.
+// byte, an extended key gives 0 and then its PC scan code. The escape sequences are data: a
+// constant built-in table and the few sequences added at start-up, matched longest first; the clock
+// is an input, so "a lone ESC or the start of a sequence?" is decided from the caller's time, never
+// by sleeping. No terminal headers here.
 #pragma once
 
 #include <cstddef>
@@ -9,6 +10,7 @@
 
 #include "console/model/scan_codes.h"
 #include "console/model/text.h"
+#include "console/term/key_table.h"
 
 // The one modifier that decides a key's code; with several held, Alt wins over Ctrl over Shift,
 // as on the PC keyboard.
@@ -26,17 +28,20 @@ unsigned char altScanCode(unsigned char c);
 class KeyDecoder {
  public:
   static constexpr int kDefaultDelayMs = 40;
+  // Once ESC [ or ESC O has come, the rest of a sequence may be held up by a slow link.
+  static constexpr int kSequenceDelayMs = 400;
   static constexpr std::size_t kMaxSequence = 16;
   static constexpr std::size_t kTableCapacity = 512;
 
-  // Fills the table with the built-in sequences of the common terminals. delayMs is how long a
-  // started sequence waits for its next byte before it is resolved.
-  explicit KeyDecoder(int delayMs = kDefaultDelayMs);
+  // Knows the built-in sequences of the common terminals. delayMs is how long an ESC waits for
+  // its next byte before it is resolved (the ESC key, or Alt with the next key);
+  // sequenceDelayMs how long a sequence that has clearly begun (ESC [, ESC O) waits.
+  explicit KeyDecoder(int delayMs = kDefaultDelayMs, int sequenceDelayMs = kSequenceDelayMs);
 
   // Adds (or re-maps) a sequence for an extended key. It must start with ESC and be 2 to
   // kMaxSequence bytes long. False when refused or when the table is full.
   bool addSequence(std::string_view bytes, unsigned char scanCode);
-  std::size_t sequenceCount() const { return count_; }
+  std::size_t sequenceCount() const { return kBuiltinKeyCount + addedCount_; }
 
   // Takes bytes that arrived at nowMs; returns how many it took (all of them unless room() is
   // smaller); the caller keeps the rest and feeds it once results have been read.
@@ -54,6 +59,7 @@ class KeyDecoder {
   void clear();
 
   int delayMs() const { return delayMs_; }
+  int sequenceDelayMs() const { return sequenceDelayMs_; }
 
  private:
   static constexpr std::size_t kMaxPending = 32;
@@ -63,23 +69,30 @@ class KeyDecoder {
     Text<kMaxSequence> bytes;
     unsigned char scanCode = 0;
   };
+  static constexpr std::size_t kAddedCapacity = kTableCapacity - kBuiltinKeyCount;
   struct Match {
-    int entry = -1;           // longest entry that the pending bytes start with
-    bool extendable = false;  // the pending bytes are a proper prefix of a longer entry
+    std::size_t length = 0;  // of the longest sequence the pending bytes start with; 0 for none
+    unsigned char scanCode = 0;
+    bool extendable = false;  // the pending bytes are a proper prefix of a longer sequence
   };
 
-  void addBuiltinSequences();
   Match match(std::string_view pending) const;
   void pushByte(unsigned char b);
   void decode(bool timedOut);
   std::size_t decodeOne(bool timedOut);
   void resolveIfDue(long nowMs);
+  int currentDelayMs() const;
   void emit(unsigned char result);
   void emitExtended(unsigned char scanCode);
 
   int delayMs_;
-  Entry table_[kTableCapacity];
-  std::size_t count_ = 0;
+  int sequenceDelayMs_;
+  // The scan code of each built-in sequence, in the built-in table's order; an added sequence
+  // that reads like a built-in one re-maps it here.
+  unsigned char builtinCodes_[kBuiltinKeyCount] = {};
+  // Sequences that are not built in, sorted by their bytes.
+  Entry added_[kAddedCapacity];
+  std::size_t addedCount_ = 0;
 
   char pending_[kMaxPending] = {};
   std::size_t pendingLen_ = 0;

@@ -1,9 +1,116 @@
-// Frame building: compare the model with the front buffer, move the cursor only where the next
-// changed cell is not already under it, change only the attributes that differ.
+// Frame building: compare the model with the front buffer and say each change in the fewest
+// bytes: runs of blanks erased, runs of one glyph repeated, the cursor moved the shortest way,
+// only the parts of the attributes that differ changed.
 #include "console/term/renderer.h"
 
 #include <algorithm>
 #include <cstring>
+
+namespace {
+
+bool isBlank(std::uint8_t ch) {
+  return ch == 0 || ch == ' ';
+}
+
+int digits(int n) {
+  int d = 1;
+  while (n >= 10) {
+    n /= 10;
+    ++d;
+  }
+  return d;
+}
+
+// The length of ESC [ n final, the parameter left out when it is 1 and omitOne holds.
+int csiLength(int n, bool omitOne = false) {
+  return 3 + (omitOne && n == 1 ? 0 : digits(n));
+}
+
+// The part of a left-over screen mode string that switches to the normal screen: xterm's
+// "restore cursor and normal screen" also pops a saved title in some entries, which is not ours
+// to pop.
+std::string_view normalScreen(std::string_view rmcup) {
+  constexpr std::string_view k1049 = "\x1b[?1049l";
+  return rmcup.find(k1049) != std::string_view::npos ? k1049 : rmcup;
+}
+
+}  // namespace
+
+Renderer::Renderer(const TerminalCaps& caps, const GlyphTable& glyphs, OutputSink& out)
+    : caps_(caps), glyphs_(glyphs), out_(out) {
+  ansiCup_ = caps_.get(Cap::kCup) == "\x1b[%i%p1%d;%p2%dH";
+  ansiCuf_ = caps_.get(Cap::kCuf) == "\x1b[%p1%dC";
+  ansiCub_ = caps_.get(Cap::kCub) == "\x1b[%p1%dD";
+  ansiCuu_ = caps_.get(Cap::kCuu) == "\x1b[%p1%dA";
+  ansiCud_ = caps_.get(Cap::kCud) == "\x1b[%p1%dB";
+  ansiHpa_ = caps_.get(Cap::kHpa) == "\x1b[%i%p1%dG";
+  ansiVpa_ = caps_.get(Cap::kVpa) == "\x1b[%i%p1%dd";
+  ansiEch_ = caps_.get(Cap::kEch) == "\x1b[%p1%dX";
+  ansiRep_ = caps_.get(Cap::kRep) == "%p1%c\x1b[%p2%{1}%-%db";
+  backspace_ = caps_.get(Cap::kCub1) == "\b";
+  lineFeed_ = caps_.get(Cap::kCud1) == "\n" && caps_.get(Cap::kCr) == "\r";
+  colours_ = caps_.colors() > 0;
+  prepareStrings();
+}
+
+void Renderer::prepareStrings() {
+  // Put into the state the frames are drawn in; each part only where the terminal has it.
+  drawState_.assign({});
+  if (caps_.has(Cap::kCsr)) {
+    drawState_.append(caps_.expand(Cap::kCsr, 0, rows_ - 1));
+    drawState_.append("\x1b[?6l");  // origin mode goes with the scroll region
+  }
+  drawState_.append(caps_.get(Cap::kRmir));
+  if (caps_.get(Cap::kSgr0).find(caps_.get(Cap::kRmacs)) == std::string_view::npos)
+    drawState_.append(caps_.get(Cap::kRmacs));
+  // The entry's strings may only shift back to G0 (SI): G0 itself is made ASCII again on a
+  // terminal with DEC margins, as a program may have made it the line-drawing set.
+  constexpr std::string_view kAsciiG0 = "\x1b(B";
+  if (caps_.has(Cap::kCsr) && caps_.get(Cap::kSgr0).find(kAsciiG0) == std::string_view::npos &&
+      caps_.get(Cap::kRmacs).find(kAsciiG0) == std::string_view::npos)
+    drawState_.append(kAsciiG0);
+  // Auto-wrap on: the entry's own string, or the DEC mode on a terminal with DEC margins whose
+  // entry does not list it (tmux's).
+  if (caps_.has(Cap::kSmam))
+    drawState_.append(caps_.get(Cap::kSmam));
+  else if (caps_.has(Cap::kCsr))
+    drawState_.append("\x1b[?7h");
+  drawState_.append(normalScreen(caps_.get(Cap::kRmcup)));
+  // What a program may have switched on and the menu has no use for.
+  drawState_.append(caps_.get(Cap::kRmkx));
+  drawState_.append(mouseOff());
+  drawState_.append(caps_.get(Cap::kBd));
+
+  // While the frames own the terminal the take-over has put all that right, and the Meta-key
+  // mode goes back as found. While a program has it (or before the first frame) the same
+  // resets, with the normal screen chosen without xterm's cursor restore, which would move the
+  // cursor away from where the program leaves it.
+  restore_.assign(caps_.get(Cap::kSgr0));
+  restore_.append(caps_.get(Cap::kCnorm));
+  restoreUnset_ = restore_;
+  restore_.append(kMetaRestore);
+  restoreUnset_.append(caps_.get(Cap::kRmkx));
+  restoreUnset_.append(mouseOff());
+  restoreUnset_.append(caps_.get(Cap::kBd));
+  if (caps_.get(Cap::kRmcup).find("\x1b[?1049l") != std::string_view::npos)
+    restoreUnset_.append("\x1b[?1047l");
+  // Whatever the state: a mode restore the terminal has no saved value for does nothing.
+  restoreAny_ = restore_;
+  restoreAny_.append(caps_.get(Cap::kRmkx));
+  restoreAny_.append(mouseOff());
+  restoreAny_.append(caps_.get(Cap::kBd));
+}
+
+// Every mouse tracking mode off, on a terminal whose entry knows the mouse; its own XM string
+// would end only the modes it turns on itself.
+std::string_view Renderer::mouseOff() const {
+  if (!caps_.has(Cap::kKmous) && !caps_.has(Cap::kXm)) return {};
+  return "\x1b[?1000;1002;1003;1006l";
+}
+
+void Renderer::setLineFeedReturns(bool returns) {
+  lineFeedReturns_ = returns;
+}
 
 void Renderer::setTerminalSize(int columns, int rows) {
   if (columns <= 0) columns = kScreenColumns;
@@ -12,6 +119,22 @@ void Renderer::setTerminalSize(int columns, int rows) {
   columns_ = columns;
   rows_ = rows;
   fullRedraw_ = true;
+  prepareStrings();
+}
+
+Renderer::Sgr Renderer::lookFor(std::uint8_t attr, bool plain) const {
+  if (plain) return Sgr{};
+  return ansiAttr(attr, caps_.brightColors(), colours_);
+}
+
+bool Renderer::shows(const Shown& front, std::uint8_t ch, const Sgr& look) const {
+  if (isBlank(front.ch) && isBlank(ch)) return front.look.bg == look.bg;
+  return front.ch == ch && front.look == look;
+}
+
+// An erase fills with the current background on a bce terminal, with the default one elsewhere.
+bool Renderer::canErase(const Sgr& look) const {
+  return look.bg < 0 || caps_.backColorErase();
 }
 
 void Renderer::render(const Screen& screen) {
@@ -19,37 +142,26 @@ void Renderer::render(const Screen& screen) {
       screen.cursorColumn() == shownCursorColumn_ && screen.cursorRow() == shownCursorRow_)
     return;
 
-  bool full = fullRedraw_;
-  fullRedraw_ = false;
-  if (full) {
-    // The terminal's contents are unknown: start from a blank screen in plain attributes,
-    // which also blanks whatever lies outside the model on a larger terminal.
-    hideCursor();
-    append(caps_.get(Cap::kSgr0));
-    sgr_ = Sgr{};
-    sgrKnown_ = true;
-    attrKnown_ = false;
-    append(caps_.get(Cap::kClear));
-    cursorKnown_ = true;
-    cursorRow_ = cursorColumn_ = 0;
-  }
+  bool plain = true;
+  for (int row = 1; row <= kScreenRows && plain; ++row)
+    for (int column = 1; column <= kScreenColumns && plain; ++column)
+      plain = screen.cell(column, row).attr == 7;
 
-  int visibleRows = std::min(rows_, kScreenRows);
-  int visibleColumns = std::min(columns_, kScreenColumns);
-  for (int row = 0; row < visibleRows; ++row) {
-    for (int column = 0; column < visibleColumns; ++column) {
-      const Cell& cell = screen.cell(column + 1, row + 1);
-      if (!full && front_[row][column] == cell) continue;
-      front_[row][column] = cell;
-      if (caps_.lastCellScrolls() && row == rows_ - 1 && column == columns_ - 1) continue;
-      hideCursor();
-      moveTo(row, column);
-      setAttr(cell.attr);
-      append(glyphs_[cell.ch].view());
-      // In the last column the terminal's cursor waits to wrap: its position is not certain.
-      if (++cursorColumn_ >= columns_) cursorKnown_ = false;
-    }
+  const bool takeOver = fullRedraw_;
+  fullRedraw_ = false;
+  // Every cell whose look changes with the kind of frame is sent again: a redraw.
+  const bool full = takeOver || plain != plainShown_;
+  if (full) startFullFrame(screen, plain, takeOver);
+  plainShown_ = plain;
+
+  // After a clear, the cells on other backgrounds first, so that the background changes twice
+  // rather than twice on every row.
+  const int visibleRows = std::min(rows_, kScreenRows);
+  if (full && !plain && sgrKnown_) {
+    const int clearBackground = sgr_.bg;
+    for (int row = 0; row < visibleRows; ++row) renderRow(screen, row, plain, clearBackground);
   }
+  for (int row = 0; row < visibleRows; ++row) renderRow(screen, row, plain, kEveryBackground);
 
   moveTo(std::min(screen.cursorRow(), rows_) - 1, std::min(screen.cursorColumn(), columns_) - 1);
   if (cursorHidden_) {
@@ -62,57 +174,361 @@ void Renderer::render(const Screen& screen) {
   flush();
 }
 
+void Renderer::startFullFrame(const Screen& screen, bool plain, bool takeOver) {
+  // A plain frame is mostly the clear: the cursor need not hide for it.
+  if (!plain) hideCursor();
+  if (takeOver) {
+    append(drawState_.view());
+    if (!metaSet_) {
+      append(kMetaSet);
+      metaSet_ = true;
+    }
+  }
+  // Cleared in the commonest background where the clear fills with it and nothing outside the
+  // model would take it; else in the default colours.
+  Sgr clearLook;
+  if (!plain && colours_ && caps_.backColorErase() && columns_ <= kScreenColumns &&
+      rows_ <= kScreenRows) {
+    int count[8] = {};
+    for (int row = 1; row <= kScreenRows; ++row)
+      for (int column = 1; column <= kScreenColumns; ++column)
+        ++count[(screen.cell(column, row).attr >> 4) & 7];
+    const int commonest = static_cast<int>(std::max_element(count, count + 8) - count);
+    clearLook = lookFor(static_cast<std::uint8_t>(7 | commonest << 4), false);
+  }
+  sgrKnown_ = false;
+  setLook(clearLook);
+  append(caps_.get(Cap::kClear));
+  cursorKnown_ = true;
+  cursorRow_ = cursorColumn_ = 0;
+  for (auto& row : front_)
+    for (auto& cell : row) cell = Shown{' ', clearLook};
+}
+
+void Renderer::renderRow(const Screen& screen, int row, bool plain, int skipBackground) {
+  const int visible = std::min(columns_, kScreenColumns);
+  // Writing the bottom-right cell of such a terminal would scroll it.
+  const int writable =
+      caps_.lastCellScrolls() && row == rows_ - 1 && visible == columns_ ? visible - 1 : visible;
+  const auto want = [&](int column) {
+    const Cell& cell = screen.cell(column + 1, row + 1);
+    return Shown{cell.ch, lookFor(cell.attr, plain)};
+  };
+
+  for (int column = 0; column < visible;) {
+    const Shown cell = want(column);
+    if (cell.look.bg == skipBackground || shows(front_[row][column], cell.ch, cell.look)) {
+      ++column;
+      continue;
+    }
+    if (column >= writable) {
+      front_[row][column] = cell;
+      break;
+    }
+    // The run of cells that show the same as this one and all need writing.
+    // The run of cells that show the same as this one, up to the last that needs writing.
+    int run = 1;
+    while (column + run < visible) {
+      const Shown next = want(column + run);
+      if (!shows(cell, next.ch, next.look)) break;
+      ++run;
+    }
+    while (run > 1 && shows(front_[row][column + run - 1], cell.ch, cell.look)) --run;
+
+    if (isBlank(cell.ch) && canErase(cell.look)) {
+      // Blanks to the end of the row, wherever the rest already is blank: erase the line.
+      bool blankToEnd = visible == columns_;
+      for (int c = column + run; c < visible && blankToEnd; ++c) {
+        const Shown next = want(c);
+        blankToEnd = isBlank(next.ch) && next.look.bg == cell.look.bg;
+      }
+      if (blankToEnd) {
+        moveTo(row, column);
+        setBlankLook(cell.look);
+        append(caps_.get(Cap::kEl));
+        for (int c = column; c < visible; ++c) front_[row][c] = Shown{' ', sgr_};
+        break;
+      }
+      // A long run inside the row: erase it and step over it.
+      if (caps_.has(Cap::kEch) && run > csiLength(run) + csiLength(run, true)) {
+        moveTo(row, column);
+        setBlankLook(cell.look);
+        if (ansiEch_)
+          appendCsi(run, 'X');
+        else
+          append(caps_.expand(Cap::kEch, run));
+        for (int c = column; c < column + run; ++c) front_[row][c] = Shown{' ', sgr_};
+        column += run;
+        continue;
+      }
+    }
+
+    run = std::min(run, writable - column);
+    moveTo(row, column);
+    if (isBlank(cell.ch))
+      setBlankLook(cell.look);
+    else
+      setLook(cell.look);
+    writeRun(cell.ch, run);
+    for (int c = column; c < column + run; ++c) front_[row][c] = Shown{cell.ch, sgr_};
+    column += run;
+  }
+}
+
+// Writes count copies of a glyph at the cursor, with the terminal's repeat where that is shorter.
+void Renderer::writeRun(std::uint8_t ch, int count) {
+  const std::string_view glyph = glyphs_[ch].view();
+  const int left = count - 1;
+  const bool repeat = left > 0 && static_cast<int>(glyph.size()) * left > csiLength(left) &&
+                      (ansiRep_ || (caps_.has(Cap::kRep) && glyph.size() == 1));
+  if (repeat && ansiRep_) {
+    append(glyph);
+    appendCsi(left, 'b');
+  } else if (repeat) {
+    // The entry's own form takes the character itself.
+    append(caps_.expand(Cap::kRep, static_cast<unsigned char>(glyph[0]), count));
+  } else {
+    for (int i = 0; i < count; ++i) append(glyph);
+  }
+  cursorColumn_ += count;
+  // In the last column the terminal's cursor waits to wrap: its position is not certain.
+  if (cursorColumn_ >= columns_) cursorKnown_ = false;
+}
+
 void Renderer::ringBell() {
   append(caps_.get(Cap::kBel));
   flush();
 }
 
 void Renderer::release() {
-  append(caps_.get(Cap::kSgr0));
-  append(caps_.get(Cap::kCnorm));
+  // A cursor on a row the terminal does not show: the next output starts on a fresh line below
+  // the last row shown.
+  if (shownCursorRow_ > rows_) {
+    moveTo(rows_ - 1, 0);
+    append("\r\n");
+  }
+  append(restoreSequence());
   flush();
   cursorHidden_ = false;
-  sgrKnown_ = attrKnown_ = cursorKnown_ = false;
+  sgrKnown_ = cursorKnown_ = false;
+  metaSet_ = false;
   fullRedraw_ = true;
 }
 
-Renderer::Sgr Renderer::sgrFor(std::uint8_t attr) const {
-  return ansiAttr(attr, caps_.brightColors());
-}
-
-void Renderer::setAttr(std::uint8_t attr) {
-  if (attrKnown_ && attr_ == attr) return;
-  Sgr want = sgrFor(attr);
-  // Bold and blink can only be switched off by resetting everything.
-  if (!sgrKnown_ || (sgr_.bold && !want.bold) || (sgr_.blink && !want.blink)) {
+void Renderer::setLook(const Sgr& want) {
+  if (sgrKnown_ && sgr_ == want) return;
+  // Bold, blink and a colour back to the default can only be switched off by a reset.
+  if (!sgrKnown_ || (sgr_.bold && !want.bold) || (sgr_.blink && !want.blink) ||
+      (want.fg < 0 && sgr_.fg >= 0) || (want.bg < 0 && sgr_.bg >= 0)) {
     append(caps_.get(Cap::kSgr0));
     sgr_ = Sgr{};
     sgrKnown_ = true;
   }
   if (want.bold && !sgr_.bold) append(caps_.get(Cap::kBold));
   if (want.blink && !sgr_.blink) append(caps_.get(Cap::kBlink));
-  if (want.fg != sgr_.fg) append(caps_.foreground(want.fg));
-  if (want.bg != sgr_.bg) append(caps_.background(want.bg));
+  const bool fg = want.fg != sgr_.fg && want.fg >= 0;
+  const bool bg = want.bg != sgr_.bg && want.bg >= 0;
+  const std::string_view f = fg ? caps_.foreground(want.fg) : std::string_view();
+  const std::string_view b = bg ? caps_.background(want.bg) : std::string_view();
+  // Two ANSI colour changes go out as one: ESC [ 3f ; 4b m.
+  if (f.size() > 3 && b.size() > 3 && f.substr(0, 2) == "\x1b[" && b.substr(0, 2) == "\x1b[" &&
+      f.back() == 'm' && b.back() == 'm' && f.find_first_not_of("0123456789", 2) == f.size() - 1 &&
+      b.find_first_not_of("0123456789", 2) == b.size() - 1) {
+    append(f.substr(0, f.size() - 1));
+    append(";");
+    append(b.substr(2));
+  } else {
+    append(f);
+    append(b);
+  }
   sgr_ = want;
-  attr_ = attr;
-  attrKnown_ = true;
+}
+
+// A blank shows only its background: the foreground, bold and blink stay as they are.
+void Renderer::setBlankLook(const Sgr& want) {
+  if (!sgrKnown_) {
+    setLook(want);
+    return;
+  }
+  Sgr look = sgr_;
+  look.bg = want.bg;
+  setLook(look);
+}
+
+void Renderer::appendCsi(int n, char final, bool omitOne) {
+  Text<16> s("\x1b[");
+  if (!(omitOne && n == 1)) appendDecimal(s, n);
+  s.append(final);
+  append(s.view());
+}
+
+void Renderer::appendCup(int row, int column) {
+  if (!ansiCup_) {
+    append(caps_.cursorTo(row, column));
+    return;
+  }
+  Text<16> s("\x1b[");
+  appendDecimal(s, row + 1);
+  s.append(';');
+  appendDecimal(s, column + 1);
+  s.append('H');
+  append(s.view());
 }
 
 void Renderer::moveTo(int row, int column) {
   if (cursorKnown_ && cursorRow_ == row && cursorColumn_ == column) return;
-  append(caps_.cursorTo(row, column));
+  // The absolute move, always possible, against a vertical move then a horizontal one.
+  const int cupLength = ansiCup_ ? 4 + digits(row + 1) + digits(column + 1)
+                                 : static_cast<int>(caps_.cursorTo(row, column).size());
+  enum class Vertical { kNone, kUp, kDown, kVpa, kLineFeed } vertical = Vertical::kNone;
+  enum class Horizontal {
+    kNone,
+    kCr,
+    kCrRight,
+    kRight,
+    kLeft,
+    kBackspace,
+    kHpa
+  } horizontal = Horizontal::kNone;
+  int best = cupLength;
+  if (cursorKnown_) {
+    int v = 0;
+    if (row != cursorRow_) {
+      const int d = row - cursorRow_;
+      v = 1000;
+      if (d < 0 && ansiCuu_ && csiLength(-d, true) < v) {
+        v = csiLength(-d, true);
+        vertical = Vertical::kUp;
+      }
+      if (d > 0 && ansiCud_ && csiLength(d, true) < v) {
+        v = csiLength(d, true);
+        vertical = Vertical::kDown;
+      }
+      if (ansiVpa_ && csiLength(row + 1, true) < v) {
+        v = csiLength(row + 1, true);
+        vertical = Vertical::kVpa;
+      }
+    }
+    int h = 0;
+    if (column != cursorColumn_) {
+      const int d = column - cursorColumn_;
+      h = 1000;
+      if (column == 0) {
+        h = 1;
+        horizontal = Horizontal::kCr;
+      } else {
+        if (d > 0 && ansiCuf_ && csiLength(d, true) < h) {
+          h = csiLength(d, true);
+          horizontal = Horizontal::kRight;
+        }
+        if (d < 0 && backspace_ && -d < h && -d <= 4) {
+          h = -d;
+          horizontal = Horizontal::kBackspace;
+        }
+        if (d < 0 && ansiCub_ && csiLength(-d, true) < h) {
+          h = csiLength(-d, true);
+          horizontal = Horizontal::kLeft;
+        }
+        if (ansiHpa_ && csiLength(column + 1, true) < h) {
+          h = csiLength(column + 1, true);
+          horizontal = Horizontal::kHpa;
+        }
+        if (ansiCuf_ && 1 + csiLength(column, true) < h) {
+          h = 1 + csiLength(column, true);
+          horizontal = Horizontal::kCrRight;
+        }
+      }
+    }
+    // Over a few cells that already show what the current attributes would write: write them.
+    if (row == cursorRow_ && column > cursorColumn_ && column - cursorColumn_ <= 4 && sgrKnown_) {
+      int bytes = 0;
+      for (int c = cursorColumn_; c < column && bytes < 1000; ++c) {
+        const Shown& f = front_[row][c];
+        const bool same = isBlank(f.ch) ? f.look.bg == sgr_.bg : f.look == sgr_;
+        bytes += same ? static_cast<int>(glyphs_[f.ch].size) : 1000;
+      }
+      if (bytes < best && bytes < h) {
+        for (int c = cursorColumn_; c < column; ++c) append(glyphs_[front_[row][c].ch].view());
+        cursorColumn_ = column;
+        return;
+      }
+    }
+    if (v + h >= best) vertical = Vertical::kNone, horizontal = Horizontal::kNone;
+    best = std::min(best, v + h);
+    // CR LF to the start of the next row (the scroll region is the whole screen, so a line feed
+    // above the last row never scrolls), then right from there.
+    if (lineFeed_ && row == cursorRow_ + 1 && row < rows_) {
+      int from0 = column == 0 ? 0 : 1000;
+      if (column > 0 && ansiCuf_) from0 = csiLength(column, true);
+      if (column > 0 && ansiHpa_) from0 = std::min(from0, csiLength(column + 1, true));
+      if (2 + from0 < best) {  // CR LF, or LF where the terminal's output adds the CR
+        best = 2 + from0;
+        vertical = Vertical::kLineFeed;
+        horizontal = column == 0 ? Horizontal::kNone
+                     : ansiCuf_ && csiLength(column, true) <= csiLength(column + 1, true)
+                         ? Horizontal::kRight
+                         : Horizontal::kHpa;
+      }
+    }
+  }
+
+  if (!cursorKnown_ || best == cupLength) {
+    appendCup(row, column);
+  } else {
+    switch (vertical) {
+      case Vertical::kUp:
+        appendCsi(cursorRow_ - row, 'A', true);
+        break;
+      case Vertical::kDown:
+        appendCsi(row - cursorRow_, 'B', true);
+        break;
+      case Vertical::kVpa:
+        appendCsi(row + 1, 'd', true);
+        break;
+      case Vertical::kLineFeed:
+        append(lineFeedReturns_ ? "\n" : "\r\n");
+        cursorColumn_ = 0;
+        break;
+      case Vertical::kNone:
+        break;
+    }
+    switch (horizontal) {
+      case Horizontal::kCr:
+        append(caps_.get(Cap::kCr));
+        break;
+      case Horizontal::kCrRight:
+        append(caps_.get(Cap::kCr));
+        appendCsi(column, 'C', true);
+        break;
+      case Horizontal::kRight:
+        appendCsi(column - cursorColumn_, 'C', true);  // from column 0 after a line feed
+        break;
+      case Horizontal::kLeft:
+        appendCsi(cursorColumn_ - column, 'D', true);
+        break;
+      case Horizontal::kBackspace:
+        for (int i = column; i < cursorColumn_; ++i) append("\b");
+        break;
+      case Horizontal::kHpa:
+        appendCsi(column + 1, 'G', true);
+        break;
+      case Horizontal::kNone:
+        break;
+    }
+  }
   cursorKnown_ = true;
   cursorRow_ = row;
   cursorColumn_ = column;
 }
 
 void Renderer::hideCursor() {
-  if (cursorHidden_) return;
+  if (cursorHidden_ || !caps_.has(Cap::kCivis)) return;
   append(caps_.get(Cap::kCivis));
   cursorHidden_ = true;
 }
 
 void Renderer::append(std::string_view s) {
+  if (s.empty()) return;  // an absent capability: its view may have no data at all
   if (s.size() > kBufferSize - used_) {
     flush();
     if (s.size() > kBufferSize) {

@@ -1,8 +1,16 @@
 // Sends the screen model to the terminal. A front buffer remembers what the terminal shows, so a
-// frame carries only the cells that changed, with cursor moves and attribute changes kept to a
-// minimum; the frame is built in one fixed buffer and goes out in one write. A full redraw
-// (clear, then every cell) happens at the first frame and whenever the terminal's contents are
-// unknown: after a child program, a resize, a stop, or on request.
+// frame carries only the cells that changed, each change said in the fewest bytes the terminal's
+// capabilities allow: erases instead of blanks, repeats of a glyph, relative cursor moves where
+// shorter than an absolute one, colours changed only where they differ. The frame is built in
+// one fixed buffer and goes out in one write. A full redraw (clear, then every cell that is not
+// blank) happens at the first frame and whenever the terminal's contents are unknown: after a
+// child program, a resize, a stop, or on request; it first puts the terminal into the state the
+// frames are drawn in (whole-screen scroll region, origin and insert mode off, normal character
+// set, auto-wrap on, the normal screen) and asks it to send Meta keys with an ESC prefix.
+//
+// Two kinds of frame: a plain one, every cell light grey on black (attribute 7), is drawn in the
+// terminal's own default colours, the way a Unix terminal looks when nobody has coloured it; any
+// other frame is drawn with explicit colours throughout, 7 included. A change of kind redraws.
 //
 // The model is drawn at the terminal's top-left; rows and columns beyond the terminal are not
 // drawn, and on a larger terminal the clear leaves everything outside the model blank.
@@ -13,6 +21,7 @@
 #include <string_view>
 
 #include "console/model/screen.h"
+#include "console/model/text.h"
 #include "console/term/ansi_colour.h"
 #include "console/term/cp437.h"
 #include "console/term/terminal_caps.h"
@@ -26,16 +35,20 @@ class OutputSink {
 
 class Renderer {
  public:
-  static constexpr std::size_t kBufferSize = 64 * 1024;
+  // A full frame of the menu takes about 2 KB; the buffer is flushed early if one needs more.
+  static constexpr std::size_t kBufferSize = 8 * 1024;
 
-  Renderer(const TerminalCaps& caps, const GlyphTable& glyphs, OutputSink& out)
-      : caps_(caps), glyphs_(glyphs), out_(out) {}
+  Renderer(const TerminalCaps& caps, const GlyphTable& glyphs, OutputSink& out);
 
   // The terminal's size in cells; 0 or less means unknown, taken as the model's size. A change
   // redraws everything at the next frame.
   void setTerminalSize(int columns, int rows);
   int terminalColumns() const { return columns_; }
   int terminalRows() const { return rows_; }
+
+  // The terminal's output processing turns LF into CR LF (termios OPOST and ONLCR): a move to
+  // the start of the next row is then one byte.
+  void setLineFeedReturns(bool returns);
 
   void requestFullRedraw() { fullRedraw_ = true; }
   bool fullRedrawPending() const { return fullRedraw_; }
@@ -46,16 +59,52 @@ class Renderer {
 
   void ringBell();
 
-  // Leaves the terminal in plain attributes with the cursor shown, for whoever uses it next;
-  // the next frame redraws everything.
+  // Leaves the terminal as a fresh one has it for whoever uses it next: writes
+  // restoreSequence(), after a line end when the model's cursor is on a row the terminal does
+  // not show. The next frame redraws everything.
   void release();
+
+  // What release() writes: plain attributes and the cursor shown; while the frames own the
+  // terminal, the Meta-key mode put back as it was found; while a program has it, cursor keys
+  // and keypad normal, mouse reporting and bracketed paste off and the normal screen. Prepared
+  // ahead, so it can be written from anywhere, a signal handler included; valid until the next
+  // frame or release.
+  std::string_view restoreSequence() const {
+    return metaSet_ ? restore_.view() : restoreUnset_.view();
+  }
+  // The resets of both states in one string, for a path that cannot know which holds (a crash);
+  // it changes only with the terminal's size.
+  std::string_view restoreSequenceAnyState() const { return restoreAny_.view(); }
+
+  // The strings a full redraw starts with (for tests): the drawing state, and the Meta-key
+  // mode saved and set (sent once per take-over).
+  std::string_view drawState() const { return drawState_.view(); }
+  static constexpr std::string_view kMetaSet = "\x1b[?1036s\x1b[?1036h";
+  static constexpr std::string_view kMetaRestore = "\x1b[?1036r";
 
  private:
   using Sgr = AnsiAttr;
+  // What one cell of the terminal shows: the model byte and the look it was drawn in.
+  struct Shown {
+    std::uint8_t ch = 0;
+    Sgr look;
+  };
 
-  Sgr sgrFor(std::uint8_t attr) const;
-  void setAttr(std::uint8_t attr);
+  void prepareStrings();
+  std::string_view mouseOff() const;
+  Sgr lookFor(std::uint8_t attr, bool plain) const;
+  bool shows(const Shown& front, std::uint8_t ch, const Sgr& look) const;
+  void startFullFrame(const Screen& screen, bool plain, bool takeOver);
+  static constexpr int kEveryBackground = -100;
+  // Sends the row's changed cells, except those on skipBackground.
+  void renderRow(const Screen& screen, int row, bool plain, int skipBackground);
+  void setLook(const Sgr& want);
+  void setBlankLook(const Sgr& want);
   void moveTo(int row, int column);
+  void appendCsi(int n, char final, bool omitOne = false);
+  void appendCup(int row, int column);
+  bool canErase(const Sgr& look) const;
+  void writeRun(std::uint8_t ch, int count);
   void hideCursor();
   void append(std::string_view s);
   void flush();
@@ -64,10 +113,17 @@ class Renderer {
   const GlyphTable& glyphs_;
   OutputSink& out_;
 
+  // Which capabilities are the ANSI forms the renderer can write itself, without tparm.
+  bool ansiCup_ = false, ansiCuf_ = false, ansiCub_ = false, ansiCuu_ = false, ansiCud_ = false;
+  bool ansiHpa_ = false, ansiVpa_ = false, ansiEch_ = false, ansiRep_ = false;
+  bool backspace_ = false, colours_ = false, lineFeed_ = false, lineFeedReturns_ = false;
+
   int columns_ = kScreenColumns, rows_ = kScreenRows;
   bool fullRedraw_ = true;
+  bool metaSet_ = false;  // the Meta-key mode was saved and set, and must be put back
+  bool plainShown_ = false;
 
-  Cell front_[kScreenRows][kScreenColumns];
+  Shown front_[kScreenRows][kScreenColumns];
   std::uint32_t shownRevision_ = 0;
   int shownCursorColumn_ = 0, shownCursorRow_ = 0;
 
@@ -76,9 +132,10 @@ class Renderer {
   int cursorRow_ = 0, cursorColumn_ = 0;  // 0-based
   bool sgrKnown_ = false;                 // sgr_ is what the terminal has
   Sgr sgr_;
-  bool attrKnown_ = false;  // attr_ is the model attribute sgr_ was set for
-  std::uint8_t attr_ = 0;
   bool cursorHidden_ = false;
+
+  Text<160> drawState_;
+  Text<160> restore_, restoreUnset_, restoreAny_;
 
   char buffer_[kBufferSize];
   std::size_t used_ = 0;

@@ -8,12 +8,12 @@ namespace {
 // Every cell states its colours in full, so the text looks the same whatever attributes the
 // terminal had before.
 void appendAttr(std::uint8_t attr, const TerminalCaps& caps, std::string& out) {
-  const AnsiAttr a = ansiAttr(attr, caps.brightColors());
+  const AnsiAttr a = ansiAttr(attr, caps.brightColors(), caps.colors() > 0);
   out += caps.get(Cap::kSgr0);
   if (a.bold) out += caps.get(Cap::kBold);
   if (a.blink) out += caps.get(Cap::kBlink);
-  out += caps.foreground(a.fg);
-  out += caps.background(a.bg);
+  if (a.fg >= 0) out += caps.foreground(a.fg);
+  if (a.bg >= 0) out += caps.background(a.bg);
 }
 
 }  // namespace

@@ -16,23 +16,44 @@ namespace {
 struct CapInfo {
   const char* name;
   const char* fallback;  // terminfo syntax; null when the capability has no default of its own
+  bool kept = false;     // an entry without it still gets the fallback
 };
 
 // In the order of Cap.
 constexpr CapInfo kCaps[kCapCount] = {
-    {"cup", "\x1b[%i%p1%d;%p2%dH"},
+    {"cup", "\x1b[%i%p1%d;%p2%dH", true},
     {"setaf", "\x1b[%?%p1%{8}%<%t3%p1%d%e9%p1%{8}%-%d%;m"},
     {"setab", "\x1b[4%p1%dm"},
     {"setf", nullptr},
     {"setb", nullptr},
     {"blink", "\x1b[5m"},
     {"bold", "\x1b[1m"},
-    {"sgr0", "\x1b[m"},
+    {"sgr0", "\x1b[m", true},
     {"civis", "\x1b[?25l"},
     {"cnorm", "\x1b[?25h"},
-    {"clear", "\x1b[H\x1b[2J"},
-    {"el", "\x1b[K"},
-    {"bel", "\x07"},
+    {"clear", "\x1b[H\x1b[2J", true},
+    {"el", "\x1b[K", true},
+    {"bel", "\x07", true},
+    {"ech", nullptr},
+    {"rep", nullptr},
+    {"cuf", "\x1b[%p1%dC"},
+    {"cub", "\x1b[%p1%dD"},
+    {"cuu", "\x1b[%p1%dA"},
+    {"cud", "\x1b[%p1%dB"},
+    {"hpa", nullptr},
+    {"vpa", nullptr},
+    {"cr", "\r", true},
+    {"cub1", "\b"},
+    {"cud1", "\n"},
+    {"csr", "\x1b[%i%p1%d;%p2%dr"},
+    {"rmir", "\x1b[4l"},
+    {"smam", "\x1b[?7h"},
+    {"rmacs", nullptr},
+    {"rmkx", nullptr},
+    {"rmcup", nullptr},
+    {"kmous", nullptr},
+    {"XM", nullptr},
+    {"BD", nullptr},
 };
 
 // ANSI colour n and PC colour n are each other's image under this table.
@@ -42,7 +63,7 @@ bool isPaddingChar(char c) {
   return (c >= '0' && c <= '9') || c == '.' || c == '*' || c == '/';
 }
 
-std::string expand(const std::string& format, long p1, long p2 = 0) {
+std::string expandFormat(const std::string& format, long p1, long p2 = 0) {
   // tparm keeps its result in its own buffer and does not change the format.
   const char* s = tparm(format.c_str(), p1, p2, 0L, 0L, 0L, 0L, 0L, 0L, 0L);
   return s ? std::string(s) : std::string();
@@ -95,15 +116,39 @@ TerminalCaps TerminalCaps::fromTerminfo(const TerminfoEntry& entry) {
   if (!entry.loaded()) return caps;
   for (int i = 0; i < kCapCount; ++i) {
     const char* s = tigetstr(kCaps[i].name);
-    if (s == nullptr || s == reinterpret_cast<const char*>(-1) || *s == '\0') continue;
+    if (s == nullptr || s == reinterpret_cast<const char*>(-1) || *s == '\0') {
+      if (!kCaps[i].kept) caps.strings_[i].clear();
+      continue;
+    }
     caps.strings_[i] = removePadding(s);
     caps.fromEntry_[i] = true;
   }
+  // An entry without colours (a VT100) gets none: bold and blink say what they can.
   int colors = tigetnum("colors");
-  caps.colors_ = colors >= 0 ? colors : 8;
+  const bool colourStrings = caps.has(Cap::kSetaf) || caps.has(Cap::kSetf);
+  caps.colors_ = colors > 0 && colourStrings ? colors : 0;
+  caps.bce_ = tigetflag("bce") > 0;
   caps.lastCellScrolls_ = tigetflag("am") > 0 && tigetflag("xenl") <= 0;
   caps.fillColors();
   return caps;
+}
+
+TerminalCaps& TerminalCaps::set(Cap cap, std::string_view s) {
+  strings_[static_cast<int>(cap)] = removePadding(s);
+  fromEntry_[static_cast<int>(cap)] = !s.empty();
+  fillColors();
+  return *this;
+}
+
+TerminalCaps& TerminalCaps::setColors(int colors) {
+  colors_ = colors > 0 ? colors : 0;
+  fillColors();
+  return *this;
+}
+
+TerminalCaps& TerminalCaps::setBackColorErase(bool bce) {
+  bce_ = bce;
+  return *this;
 }
 
 void TerminalCaps::fillColors() {
@@ -114,9 +159,19 @@ void TerminalCaps::fillColors() {
   const std::string& bg = strings_[static_cast<int>(pcBackground ? Cap::kSetb : Cap::kSetab)];
   for (int n = 0; n < 16; ++n) {
     int number = pcForeground ? kAnsiFromPc[n & 7] + (n & 8) : n;
-    foreground_[n] = expand(fg, number);
+    foreground_[n] = colors_ > 0 && !fg.empty() ? expandFormat(fg, number) : std::string();
   }
-  for (int n = 0; n < 8; ++n) background_[n] = expand(bg, pcBackground ? kAnsiFromPc[n] : n);
+  for (int n = 0; n < 8; ++n)
+    background_[n] = colors_ > 0 && !bg.empty()
+                         ? expandFormat(bg, pcBackground ? kAnsiFromPc[n] : n)
+                         : std::string();
+}
+
+std::string_view TerminalCaps::expand(Cap cap, long p1, long p2) const {
+  const std::string& format = strings_[static_cast<int>(cap)];
+  if (format.empty()) return {};
+  const char* s = tparm(format.c_str(), p1, p2, 0L, 0L, 0L, 0L, 0L, 0L, 0L);
+  return s ? std::string_view(s) : std::string_view();
 }
 
 std::string_view TerminalCaps::cursorTo(int row, int column) const {

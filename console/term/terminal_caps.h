@@ -1,12 +1,18 @@
 // The escape strings the renderer sends, in one table keyed by capability. They come from the
-// terminal's terminfo entry; each capability the entry lacks, and every capability when TERM is
-// missing or unknown, takes its ANSI (ECMA-48, with the common DEC private cursor modes) default:
+// terminal's terminfo entry. When TERM is missing or unknown every capability takes its ANSI
+// (ECMA-48, with the common DEC private cursor modes) default:
 //
 //   cup    ESC [ row ; column H      setaf  ESC [ 3n m, ESC [ 9n m for 8 to 15
 //   setab  ESC [ 4n m                blink  ESC [ 5 m         bold   ESC [ 1 m
 //   sgr0   ESC [ m                   civis  ESC [ ? 25 l      cnorm  ESC [ ? 25 h
 //   clear  ESC [ H ESC [ 2 J         el     ESC [ K           bel    BEL (7)
-//   colors 8
+//   cuf cub cuu cud  ESC [ n C/D/A/B cr     CR                cub1   BS     cud1  LF
+//   csr    ESC [ top ; bottom r      rmir   ESC [ 4 l         smam   ESC [ ? 7 h
+//   colors 8, no bce, no ech, rep, hpa, vpa
+//
+// An entry that lacks a capability says the terminal cannot do it: the renderer then does
+// without (no colours, no hidden cursor, no erase of a run, no relative moves). Only the few it
+// cannot work without (cup, sgr0, clear, el, bel, cr) keep their ANSI defaults.
 //
 // When the entry has setf/setb but not setaf/setab, colours go out through setf/setb, whose
 // colour numbers are in PC order. Padding ($<n>) is removed: the programs run on terminals and
@@ -29,9 +35,29 @@ enum class Cap {
   kCnorm,
   kClear,
   kEl,
-  kBel
+  kBel,
+  kEch,
+  kRep,
+  kCuf,
+  kCub,
+  kCuu,
+  kCud,
+  kHpa,
+  kVpa,
+  kCr,
+  kCub1,
+  kCud1,
+  kCsr,
+  kRmir,
+  kSmam,
+  kRmacs,
+  kRmkx,
+  kRmcup,
+  kKmous,  // the mouse's key: the terminal can report the mouse
+  kXm,     // mouse reporting on or off (xterm's extension)
+  kBd      // bracketed paste off (xterm's extension)
 };
-inline constexpr int kCapCount = 13;
+inline constexpr int kCapCount = 33;
 
 // Loads a terminfo entry into the terminfo library for the life of this object, so that the
 // capability table and the key table can both read it; unloads it afterwards.
@@ -58,9 +84,18 @@ class TerminalCaps {
   static TerminalCaps fromTerminfo(const TerminfoEntry& entry);
 
   std::string_view get(Cap cap) const { return strings_[static_cast<int>(cap)]; }
+  bool has(Cap cap) const { return !strings_[static_cast<int>(cap)].empty(); }
+  // For tests and for terminals described by hand: replaces one string (padding removed; an
+  // empty one means the terminal cannot do it), the colour count or the bce flag.
+  TerminalCaps& set(Cap cap, std::string_view s);
+  TerminalCaps& setColors(int colors);
+  TerminalCaps& setBackColorErase(bool bce);
   // True when the string came from the terminfo entry rather than the defaults.
   bool fromEntry(Cap cap) const { return fromEntry_[static_cast<int>(cap)]; }
+  // 0 when the terminal shows no colours: then nothing but bold and blink is sent.
   int colors() const { return colors_; }
+  // Erasing fills with the current background colour (terminfo bce), not the default one.
+  bool backColorErase() const { return bce_; }
   // With 16 or more colours the bright foregrounds are colours 8 to 15; else they are bold.
   bool brightColors() const { return colors_ >= 16; }
   // Writing the terminal's bottom-right cell scrolls the screen (auto margins without the
@@ -72,6 +107,9 @@ class TerminalCaps {
   std::string_view background(int ansiColor) const { return background_[ansiColor & 7]; }
   // The cursor move to a 0-based row and column. The view lasts until the next call.
   std::string_view cursorTo(int row, int column) const;
+  // The capability with one or two numeric parameters, through tparm; empty when the terminal
+  // lacks it. The view lasts until the next call.
+  std::string_view expand(Cap cap, long p1, long p2 = 0) const;
 
  private:
   TerminalCaps() = default;
@@ -80,6 +118,7 @@ class TerminalCaps {
   std::string strings_[kCapCount];
   bool fromEntry_[kCapCount] = {};
   int colors_ = 8;
+  bool bce_ = false;
   bool lastCellScrolls_ = false;
   std::string foreground_[16];
   std::string background_[8];

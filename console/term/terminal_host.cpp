@@ -1,5 +1,5 @@
-// The terminal host: set-up and its undo, key input, frames, and the signals acted on outside
-// their handlers.
+// The terminal host: set-up and its undo, key input, frames, the hand-over to a started program
+// and the wait for it, and the signals, acted on outside their handlers.
 #include "console/term/terminal_host.h"
 
 #include <atomic>
@@ -7,11 +7,13 @@
 #include <clocale>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "console/model/screen.h"
@@ -24,49 +26,102 @@ std::atomic<int> gInterrupt{0};
 std::atomic<int> gResized{0};
 std::atomic<int> gStopRequested{0};
 std::atomic<int> gContinued{0};
-std::atomic<int> gEndSignal{0};
+std::atomic<int> gEndSignal{0};  // the first signal that ends the program
 std::atomic<int> gWakeFd{-1};
 std::atomic<bool> gHostActive{false};
+// From the start of a hand-over until raw mode is back: keyboard signals are the program's.
+std::atomic<bool> gHandingOver{false};
+std::atomic<pid_t> gJob{0};  // the process group of the program that runs, if any
 static_assert(std::atomic<int>::is_always_lock_free);
+static_assert(std::atomic<pid_t>::is_always_lock_free);
 
-constexpr int kSignals[] = {SIGINT, SIGWINCH, SIGTERM, SIGHUP, SIGTSTP, SIGCONT};
-constexpr int kSignalCount = sizeof kSignals / sizeof kSignals[0];
-struct sigaction gOldActions[kSignalCount];
-struct sigaction gOldQuit;
+// What the crash path writes and sets, prepared at start.
+int gCrashInFd = -1, gCrashOutFd = -1;
+termios gCrashModes{};
+char gCrashBytes[256];
+std::size_t gCrashSize = 0;
 
-void recordSignal(int sig) {
-  int savedErrno = errno;
-  switch (sig) {
-    case SIGINT:
-      gInterrupt.store(1);
-      break;
-    case SIGWINCH:
-      gResized.store(1);
-      break;
-    case SIGTSTP:
-      gStopRequested.store(1);
-      break;
-    case SIGCONT:
-      gContinued.store(1);
-      break;
-    default:
-      gEndSignal.store(sig);
-  }
+// Signals whose default action ends the process and that a program may be sent from outside.
+// Each restores the terminal and then ends the program by the same signal.
+constexpr int kEndSignals[] = {SIGTERM, SIGHUP,  SIGQUIT,   SIGUSR1, SIGUSR2, SIGALRM, SIGPIPE,
+                               SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGIO,   SIGPWR,  SIGSTKFLT};
+// Signals of a fault in the program itself: only async-signal-safe calls before re-raising.
+constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGSYS, SIGTRAP};
+// Signals that only inform, and the stop request.
+constexpr int kNoticeSignals[] = {SIGINT, SIGWINCH, SIGCONT, SIGCHLD};
+
+enum class Kind { kNotice, kEnd, kCrash };
+
+constexpr int kMaxSignal = 65;
+struct sigaction gOldActions[kMaxSignal];
+bool gInstalled[kMaxSignal];
+
+// The real-time signals end a process by default too; glibc keeps the first few for itself.
+template <typename F>
+void forEachHandledSignal(F f) {
+  for (int sig : kNoticeSignals) f(sig, Kind::kNotice);
+  // A stop asked for is treated as an end signal is: one the caller ignores stays ignored.
+  f(SIGTSTP, Kind::kEnd);
+  for (int sig : kEndSignals) f(sig, Kind::kEnd);
+  for (int sig = SIGRTMIN; sig <= SIGRTMAX && sig < kMaxSignal; ++sig) f(sig, Kind::kEnd);
+  for (int sig : kCrashSignals) f(sig, Kind::kCrash);
+}
+
+void wake() {
   int fd = gWakeFd.load();
   if (fd >= 0) {
     char byte = 0;
     [[maybe_unused]] ssize_t n = ::write(fd, &byte, 1);  // a full pipe already wakes the poll
   }
+}
+
+void recordSignal(int sig, siginfo_t* info, void*) {
+  const int savedErrno = errno;
+  // The terminal raises SIGINT, SIGQUIT and SIGTSTP for the keys typed at it. In raw mode only
+  // Ctrl-C does (the quit and suspend keys are ordinary keys), so a SIGQUIT or SIGTSTP from the
+  // terminal, and any of them during a hand-over, were typed for the started program. (The
+  // kernel sends others as well, SIGHUP on a hang-up, SIGXCPU: those count.)
+  const bool keyboard = sig == SIGINT || sig == SIGQUIT || sig == SIGTSTP;
+  const bool fromTerminal = keyboard && info != nullptr && info->si_code == SI_KERNEL;
+  const bool forTheProgram = fromTerminal && (gHandingOver.load() || sig != SIGINT);
+  switch (sig) {
+    case SIGINT:
+      if (!forTheProgram) gInterrupt.store(1);
+      break;
+    case SIGWINCH:
+      gResized.store(1);
+      break;
+    case SIGTSTP:
+      if (!forTheProgram) gStopRequested.store(1);
+      break;
+    case SIGCONT:
+      gContinued.store(1);
+      break;
+    case SIGCHLD:
+      break;  // the wake-up is all
+    default: {
+      if (forTheProgram) break;
+      int none = 0;
+      gEndSignal.compare_exchange_strong(none, sig);
+    }
+  }
+  wake();
   errno = savedErrno;
 }
 
-void setAction(int sig, void (*handler)(int), struct sigaction* old = nullptr) {
-  struct sigaction action {};
-  action.sa_handler = handler;
-  sigemptyset(&action.sa_mask);
-  // Restarted calls keep a profile read or a wait for a child going; poll returns anyway.
-  action.sa_flags = SA_RESTART;
-  sigaction(sig, &action, old);
+void onCrash(int sig) {
+  // SA_RESETHAND has made the disposition the default again.
+  if (gHostActive.load()) {
+    if (const pid_t job = gJob.load(); job > 0) {
+      // The program holds the terminal: it goes as on a hang-up.
+      kill(-job, SIGHUP);
+      kill(-job, SIGCONT);
+    } else if (!gHandingOver.load()) {
+      tcsetattr(gCrashInFd, TCSANOW, &gCrashModes);
+      [[maybe_unused]] ssize_t n = ::write(gCrashOutFd, gCrashBytes, gCrashSize);
+    }
+  }
+  raise(sig);  // blocked until the handler returns, then the default action
 }
 
 long nowMs() {
@@ -81,7 +136,24 @@ void drain(int fd) {
   }
 }
 
+// Runs f with SIGTTOU blocked: a process group that is not the terminal's foreground may then
+// still hand the foreground on or take it back.
+template <typename F>
+void withoutTtou(F f) {
+  sigset_t ttou, old;
+  sigemptyset(&ttou);
+  sigaddset(&ttou, SIGTTOU);
+  sigprocmask(SIG_BLOCK, &ttou, &old);
+  f();
+  sigprocmask(SIG_SETMASK, &old, nullptr);
+}
+
 }  // namespace
+
+bool terminalHungUp(short pollEvents, bool readGaveEndOfFile) {
+  if (pollEvents & (POLLHUP | POLLERR | POLLNVAL)) return true;
+  return (pollEvents & POLLIN) && readGaveEndOfFile;
+}
 
 TerminalHost::~TerminalHost() {
   restoreTerminal();
@@ -96,6 +168,8 @@ const char* TerminalHost::start(int inFd, int outFd, TerminalOptions options) {
   inFd_ = inFd;
   sink_.fd = outFd;
   foreground_ = tcgetpgrp(inFd) == getpgrp();
+  ending_ = hungUp_ = false;
+  end_ = {};
 
   std::setlocale(LC_CTYPE, "");
   glyphs_ = GlyphTable::forCurrentLocale();
@@ -104,14 +178,18 @@ const char* TerminalHost::start(int inFd, int outFd, TerminalOptions options) {
     caps_.emplace(TerminalCaps::fromTerminfo(entry));
     if (entry.loaded()) addTerminfoKeys(decoder_);
   }
+  renderer_.emplace(*caps_, glyphs_, sink_);
+  renderer_->setLineFeedReturns((modes_.found().c_oflag & (OPOST | ONLCR)) == (OPOST | ONLCR));
 
   int fds[2];
   if (pipe2(fds, O_NONBLOCK | O_CLOEXEC) != 0) return "cannot create a pipe for signals";
   wakeRead_ = fds[0];
   wakeWrite_ = fds[1];
+  sink_.wakeFd = wakeRead_;
   push(Undo::kWakePipe);
   gHostActive.store(true);
 
+  prepareCrashPath();
   installHandlers();
   push(Undo::kSignals);
 
@@ -121,10 +199,18 @@ const char* TerminalHost::start(int inFd, int outFd, TerminalOptions options) {
   }
   push(Undo::kModes);
 
-  renderer_.emplace(*caps_, glyphs_, sink_);
   updateSize();
   push(Undo::kDisplay);
   return nullptr;
+}
+
+void TerminalHost::prepareCrashPath() {
+  gCrashInFd = inFd_;
+  gCrashOutFd = sink_.fd;
+  gCrashModes = modes_.found();
+  const std::string_view bytes = renderer_->restoreSequenceAnyState();
+  gCrashSize = bytes.size() < sizeof gCrashBytes ? bytes.size() : sizeof gCrashBytes;
+  std::memcpy(gCrashBytes, bytes.data(), gCrashSize);
 }
 
 void TerminalHost::unwind() {
@@ -134,7 +220,7 @@ void TerminalHost::unwind() {
         renderer_->release();
         break;
       case Undo::kModes:
-        modes_.restore();
+        restoreModes();
         break;
       case Undo::kSignals:
         removeHandlers();
@@ -143,7 +229,7 @@ void TerminalHost::unwind() {
         gWakeFd.store(-1);
         close(wakeRead_);
         close(wakeWrite_);
-        wakeRead_ = wakeWrite_ = -1;
+        wakeRead_ = wakeWrite_ = sink_.wakeFd = -1;
         gHostActive.store(false);
         break;
     }
@@ -151,7 +237,16 @@ void TerminalHost::unwind() {
 }
 
 void TerminalHost::restoreTerminal() {
+  startGuard_.stop();
   unwind();
+}
+
+void TerminalHost::restoreModes() {
+  // A terminal that no longer takes output would never let the modes wait for it to drain.
+  if (sink_.stuck || hungUp_)
+    modes_.restoreAtOnce();
+  else
+    modes_.restore();
 }
 
 void TerminalHost::installHandlers() {
@@ -160,30 +255,66 @@ void TerminalHost::installHandlers() {
   gStopRequested.store(0);
   gContinued.store(0);
   gEndSignal.store(0);
+  gHandingOver.store(false);
+  gJob.store(0);
   gWakeFd.store(wakeWrite_);
-  for (int i = 0; i < kSignalCount; ++i) setAction(kSignals[i], recordSignal, &gOldActions[i]);
+  forEachHandledSignal([](int sig, Kind kind) {
+    gInstalled[sig] = false;
+    if (sigaction(sig, nullptr, &gOldActions[sig]) != 0) return;
+    // A signal the caller ignores (nohup) stays ignored: it ends nothing.
+    if (kind == Kind::kEnd && gOldActions[sig].sa_handler == SIG_IGN) return;
+    struct sigaction action {};
+    sigemptyset(&action.sa_mask);
+    if (kind == Kind::kCrash) {
+      action.sa_handler = onCrash;
+      action.sa_flags = SA_RESETHAND;
+    } else {
+      action.sa_sigaction = recordSignal;
+      // Restarted calls keep a profile read going; poll returns anyway.
+      // SIGCHLD comes for a stop too (no SA_NOCLDSTOP), which wakes the wait for a program.
+      action.sa_flags = SA_SIGINFO | SA_RESTART;
+    }
+    gInstalled[sig] = sigaction(sig, &action, nullptr) == 0;
+  });
 }
 
 void TerminalHost::removeHandlers() {
-  for (int i = 0; i < kSignalCount; ++i) sigaction(kSignals[i], &gOldActions[i], nullptr);
-  if (suspended_) sigaction(SIGQUIT, &gOldQuit, nullptr);
+  forEachHandledSignal([](int sig, Kind) {
+    if (gInstalled[sig]) sigaction(sig, &gOldActions[sig], nullptr);
+    gInstalled[sig] = false;
+  });
+}
+
+void TerminalHost::endBy(int sig) {
+  if (ending_) return;
+  ending_ = true;
+  end_ = {128 + sig, sig};
+}
+
+void TerminalHost::noteEndSignal() {
+  if (int sig = gEndSignal.load()) endBy(sig);
 }
 
 void TerminalHost::actOnSignals() {
-  if (int sig = gEndSignal.load()) {
-    restoreTerminal();
-    std::exit(128 + sig);
-  }
-  if (suspended_ || undoCount_ == 0) return;
-  if (gStopRequested.exchange(0)) stopAndContinue();
+  noteEndSignal();
+  if (ending_ || suspended_ || undoCount_ == 0) return;
+  if (gStopRequested.exchange(0)) stopIfSomethingCanContinue();
   if (gContinued.exchange(0)) takeTerminalBack();  // stopped from outside, where modes may change
   if (gResized.exchange(0)) updateSize();
 }
 
-void TerminalHost::stopAndContinue() {
+void TerminalHost::stopIfSomethingCanContinue() {
   renderer_->release();
-  modes_.restore();
-  raise(SIGSTOP);
+  restoreModes();
+  // The stop is left to the kernel, with SIGTSTP's default action: it discards the stop when
+  // the process group is orphaned (a login shell, say), where nothing could ever continue it.
+  struct sigaction byDefault {
+  }, mine{};
+  byDefault.sa_handler = SIG_DFL;
+  sigemptyset(&byDefault.sa_mask);
+  sigaction(SIGTSTP, &byDefault, &mine);
+  raise(SIGTSTP);
+  sigaction(SIGTSTP, &mine, nullptr);
   gContinued.store(0);
   takeTerminalBack();
 }
@@ -194,17 +325,11 @@ void TerminalHost::takeTerminalBack() {
   renderer_->requestFullRedraw();
 }
 
-void TerminalHost::reclaimForeground() {
-  // A child that ran a job-control shell may have made its own process group the foreground and
-  // ended without handing it back (killed, say). Until it is back, every read and mode change
-  // from here would fail or stop the program. Taken back only if it was ours to begin with.
-  if (!foreground_ || tcgetpgrp(inFd_) == getpgrp()) return;
-  sigset_t ttou, old;
-  sigemptyset(&ttou);
-  sigaddset(&ttou, SIGTTOU);
-  sigprocmask(SIG_BLOCK, &ttou, &old);  // a background group may not take it otherwise
-  tcsetpgrp(inFd_, getpgrp());
-  sigprocmask(SIG_SETMASK, &old, nullptr);
+void TerminalHost::setForeground(pid_t group) {
+  // Only a terminal that was ours to begin with is handed on and taken back: a program that
+  // ran a job-control shell may have left its own group the foreground (killed, say).
+  if (!foreground_ || hungUp_ || tcgetpgrp(inFd_) == group) return;
+  withoutTtou([&] { tcsetpgrp(inFd_, group); });
 }
 
 void TerminalHost::updateSize() {
@@ -213,36 +338,57 @@ void TerminalHost::updateSize() {
   renderer_->setTerminalSize(size.ws_col, size.ws_row);
 }
 
-void TerminalHost::endOnHangUp() {
-  restoreTerminal();
-  std::exit(128 + SIGHUP);
+void TerminalHost::hangUp() {
+  hungUp_ = true;
+  endBy(SIGHUP);
+}
+
+bool TerminalHost::inputWaiting() {
+  pollfd in{inFd_, POLLIN, 0};
+  if (hungUp_ || poll(&in, 1, 0) <= 0) return false;
+  // Input reported with none queued is the end of file.
+  int queued = 0;
+  const bool endOfFile = ioctl(inFd_, FIONREAD, &queued) != 0 || queued == 0;
+  if (terminalHungUp(in.revents, endOfFile)) {
+    hangUp();
+    return false;
+  }
+  return (in.revents & POLLIN) != 0;
 }
 
 void TerminalHost::fillDecoder() {
   // One byte at a time, and only until a key is complete: the keys after it stay in the
   // terminal's queue, where a program started next finds them.
-  for (int i = 0; i < 256 && decoder_.room() > 0; ++i) {
+  for (int i = 0; i < 256 && decoder_.room() > 0 && !hungUp_; ++i) {
     long now = nowMs();
     if (decoder_.hasKey(now)) return;
     unsigned char byte;
-    if (::read(inFd_, &byte, 1) != 1) return;
-    decoder_.feed(&byte, 1, now);
+    const ssize_t n = ::read(inFd_, &byte, 1);
+    if (n == 1) {
+      decoder_.feed(&byte, 1, now);
+      continue;
+    }
+    // Raw mode's reads give 0 when nothing is typed, and also at the end of file.
+    if (n < 0 && errno != EAGAIN && errno != EINTR)
+      hangUp();
+    else if (n == 0)
+      inputWaiting();
+    return;
   }
 }
 
 bool TerminalHost::keyWaiting() {
   actOnSignals();
+  if (ending_) return false;
   if (gInterrupt.load()) return true;
   if (decoder_.hasKey(nowMs())) return true;
-  if (options_.leaveKeysQueued) {
-    pollfd in{inFd_, POLLIN, 0};
-    return poll(&in, 1, 0) > 0 && (in.revents & POLLIN);
-  }
+  if (options_.leaveKeysQueued) return inputWaiting();
   fillDecoder();
-  return decoder_.hasKey(nowMs()) || gInterrupt.load();
+  return !ending_ && (decoder_.hasKey(nowMs()) || gInterrupt.load());
 }
 
 int TerminalHost::takeKey() {
+  if (ending_) return -1;
   if (!decoder_.hasKey(nowMs())) fillDecoder();
   int key = decoder_.next(nowMs());
   if (key < 0) return key;
@@ -255,7 +401,7 @@ int TerminalHost::takeKey() {
 void TerminalHost::waitForInput(int timeoutMs) {
   actOnSignals();
   long now = nowMs();
-  if (gInterrupt.load() || decoder_.hasKey(now)) return;
+  if (ending_ || gInterrupt.load() || decoder_.hasKey(now)) return;
   int timeout = timeoutMs;
   int resolve = decoder_.millisUntilResolve(now);
   if (resolve >= 0 && (timeout < 0 || resolve < timeout)) timeout = resolve;
@@ -264,8 +410,7 @@ void TerminalHost::waitForInput(int timeoutMs) {
   if (poll(fds, 2, timeout) > 0) {
     if (fds[1].revents & POLLIN) drain(wakeRead_);
     // A terminal that hung up would wake every poll at once: end as on SIGHUP.
-    if ((fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) && !(fds[0].revents & POLLIN))
-      endOnHangUp();
+    if (terminalHungUp(fds[0].revents, false)) hangUp();
   }
   actOnSignals();
 }
@@ -286,43 +431,148 @@ void TerminalHost::discardKeys() {
 
 void TerminalHost::show(const Screen& screen) {
   actOnSignals();
-  if (suspended_ || !renderer_) return;
+  if (ending_ || suspended_ || !renderer_) return;
+  if (frameCanWait()) {
+    heldScreen_ = &screen;
+    return;
+  }
+  heldScreen_ = nullptr;
   renderer_->render(screen);
 }
 
+// A frame held back for waiting keys goes out before the terminal changes hands or the program
+// ends: nothing replaces it then.
+void TerminalHost::showHeldFrame() {
+  if (heldScreen_ && renderer_ && !suspended_) renderer_->render(*heldScreen_);
+  heldScreen_ = nullptr;
+  heldSinceMs_ = -1;
+}
+
+// Keys already waiting will change the screen again, and their frame replaces this one: over a
+// slow link three quick PgDn draw the last page only. A frame waits at most kFrameHoldMs, so
+// the screen (the clock) still moves while keys keep coming.
+bool TerminalHost::frameCanWait() {
+  const long now = nowMs();
+  const bool waiting = decoder_.hasKey(now) || inputWaiting();
+  if (!waiting || (heldSinceMs_ >= 0 && now - heldSinceMs_ >= kFrameHoldMs)) {
+    heldSinceMs_ = -1;
+    return false;
+  }
+  if (heldSinceMs_ < 0) heldSinceMs_ = now;
+  return true;
+}
+
 void TerminalHost::ringBell() {
-  if (renderer_) renderer_->ringBell();
+  if (renderer_ && !ending_) renderer_->ringBell();
 }
 
 void TerminalHost::suspend(const Screen& screen) {
   show(screen);
-  renderer_->release();
-  modes_.restore();
-  // While the child runs, its Ctrl-C and Ctrl-\ are its own, and Ctrl-Z stops the whole job.
-  setAction(SIGINT, SIG_IGN);
-  setAction(SIGQUIT, SIG_IGN, &gOldQuit);
-  setAction(SIGTSTP, SIG_DFL);
+  if (undoCount_ == 0) return;
+  showHeldFrame();
+  // From here a keyboard signal belongs to the program, even before it has the terminal.
+  gHandingOver.store(true);
   suspended_ = true;
+  renderer_->release();
+  restoreModes();
+  // Until the program has the terminal it shares this process group, where a Ctrl-Z could stop
+  // it between its fork and its exec: the guard continues it there.
+  startGuard_.arm();
+}
+
+void TerminalHost::waitForJob(pid_t pid) {
+  startGuard_.disarm();
+  gJob.store(pid);
+  setForeground(pid);
+  int passed = 0;    // the end signal passed to the job
+  long killAt = -1;  // when the job is killed unless it has ended
+  bool leaderGone = false, killed = false;
+  for (;;) {
+    if (!leaderGone) {
+      int status = 0;
+      const pid_t got = waitpid(pid, &status, WNOHANG | WUNTRACED);
+      if (got == pid && WIFSTOPPED(status)) {
+        // No job control here: a program that stops (itself, or by a key) is continued.
+        setForeground(pid);
+        kill(-pid, SIGCONT);
+        continue;
+      }
+      leaderGone = got == pid || (got < 0 && errno != EINTR);
+    }
+    noteEndSignal();
+    // After an end signal the others of the job are waited for too, up to the grace time.
+    if (leaderGone && (!passed || killed || kill(-pid, 0) != 0)) break;
+    const long now = nowMs();
+    if (ending_ && !passed) {
+      // The job goes first: the program and what it started, stopped or not.
+      passed = end_.signal != 0 ? end_.signal : SIGHUP;
+      kill(-pid, passed);
+      kill(-pid, SIGCONT);
+      killAt = now + graceMs_;
+    }
+    if (killAt >= 0 && now >= killAt) {
+      kill(-pid, SIGKILL);
+      killAt = -1;
+      killed = true;
+      continue;
+    }
+    // Only a hang-up of the terminal is looked for; its input is the program's.
+    pollfd fds[2] = {{wakeRead_, POLLIN, 0}, {hungUp_ ? -1 : inFd_, 0, 0}};
+    int timeout = killAt >= 0 ? static_cast<int>(killAt - now) : -1;
+    if (leaderGone && timeout > 20) timeout = 20;  // others of the job cannot be waited for
+    if (poll(fds, 2, timeout) > 0) {
+      if (fds[0].revents & POLLIN) drain(wakeRead_);
+      if (terminalHungUp(fds[1].revents, false)) hangUp();
+    }
+  }
+  gJob.store(0);
 }
 
 void TerminalHost::resume() {
   if (!suspended_) return;
-  reclaimForeground();
-  // A SIGTERM or SIGHUP that came while the child ran ends the program here, before raw mode.
-  actOnSignals();
-  sigaction(SIGQUIT, &gOldQuit, nullptr);
-  setAction(SIGINT, recordSignal);
-  setAction(SIGTSTP, recordSignal);
-  suspended_ = false;
+  startGuard_.disarm();  // a start that failed
+  setForeground(getpgrp());
+  noteEndSignal();
+  if (!ending_) takeTerminalBack();
+  gStopRequested.store(0);
   gContinued.store(0);
   gResized.store(0);
-  takeTerminalBack();
+  suspended_ = false;
+  // Raw mode is back: from here the terminal raises SIGINT only for Ctrl-C.
+  gHandingOver.store(false);
 }
 
-void TerminalHost::endProgram(const Screen& screen, int status) {
-  show(screen);
+void TerminalHost::requestEnd(int status) {
+  if (ending_) return;
+  showHeldFrame();
+  ending_ = true;
+  end_ = {status, 0};
+}
+
+bool TerminalHost::endPending() {
+  noteEndSignal();
+  return ending_;
+}
+
+ProgramEnd TerminalHost::pendingEnd() {
+  noteEndSignal();
+  return end_;
+}
+
+int TerminalHost::finish(ProgramEnd end) {
   restoreTerminal();
-  std::exit(status);
+  if (end.signal != 0) {
+    struct sigaction byDefault {};
+    byDefault.sa_handler = SIG_DFL;
+    sigemptyset(&byDefault.sa_mask);
+    sigaction(end.signal, &byDefault, nullptr);
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, end.signal);
+    sigprocmask(SIG_UNBLOCK, &only, nullptr);
+    raise(end.signal);
+  }
+  return end.status;
 }
 
 void TerminalHost::requestFullRedraw() {
@@ -331,16 +581,26 @@ void TerminalHost::requestFullRedraw() {
 
 void TerminalHost::FdSink::write(const char* data, std::size_t size) {
   while (size > 0) {
-    ssize_t n = ::write(fd, data, size);
+    const bool ending = gEndSignal.load() != 0;
+    pollfd fds[2] = {{fd, POLLOUT, 0}, {wakeFd, POLLIN, 0}};
+    const int ready = poll(fds, wakeFd >= 0 ? 2 : 1, ending ? 0 : -1);
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready < 0 || (fds[0].revents & (POLLERR | POLLHUP | POLLNVAL))) return;  // gone
+    if (!(fds[0].revents & POLLOUT)) {
+      if (fds[1].revents & POLLIN) drain(wakeFd);  // the handlers' flags say what came
+      // An end is pending and the terminal takes nothing: give the rest up.
+      if (ending || gEndSignal.load() != 0) {
+        stuck = true;
+        return;
+      }
+      continue;
+    }
+    // Blocks at most until the terminal has taken part of it, or a signal comes.
+    const ssize_t n = ::write(fd, data, size);
     if (n > 0) {
       data += n;
       size -= static_cast<std::size_t>(n);
-    } else if (n < 0 && errno == EINTR) {
-      continue;
-    } else if (n < 0 && errno == EAGAIN) {
-      pollfd out{fd, POLLOUT, 0};
-      if (poll(&out, 1, 1000) <= 0) return;
-    } else {
+    } else if (n < 0 && errno != EINTR && errno != EAGAIN) {
       return;  // the terminal is gone; nothing better to do with the frame
     }
   }

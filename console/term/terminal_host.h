@@ -1,8 +1,12 @@
 // The real terminal behind the console: raw key input through the key decoder, the renderer for
-// output, and the signals a Unix terminal program has to answer. Signal handlers only record;
-// the host acts on what they recorded in show, keyWaiting and waitForInput. Set-up is an undo
-// stack, and every way out (endProgram, restoreTerminal, SIGTERM, SIGHUP, the destructor) gives
-// the terminal back as it was found.
+// output, the hand-over to started programs and the wait for them, and every signal the
+// programs answer. This is the one owner of signal dispositions: handlers only record (and wake
+// the loop through a self-pipe); what they recorded is acted on in show, keyWaiting,
+// waitForInput, the writes and the wait for a program. Nothing here ends the process on its
+// own: an end (a signal whose default action ends a process, a hang-up of the terminal, or one
+// asked for) becomes a pending end, which main hands to finish(). Set-up is an undo stack, and
+// every way out gives the terminal back as it was found; the crash signals do it with
+// async-signal-safe calls only, from bytes and modes prepared at start.
 //
 // Use:
 //   Screen screen;                      // 80 x 25, light grey on black, cursor at 1,1
@@ -12,20 +16,20 @@
 //     return 1;
 //   }
 //   Console console(screen, host);
-//   ... console operations; the first frame redraws the whole terminal ...
-//   console.suspend(); run the child; console.resume();   // around a started program
-//   console.endProgram(0);              // shows the screen, restores the terminal, exits
-// For a report written after the terminal is given back: host.restoreTerminal(), then write it
-// and exit. A started program should get default dispositions for SIGINT and SIGQUIT (the host
-// ignores both while suspended, so the child's Ctrl-C does not end the shell).
+//   ... console operations, stopping once console.ending() ...
+//   PosixProgramStarter starter(host);  // starts a program, then host.waitForJob(pid)
+//   console.suspend(); starter.runProgram(...); console.resume();   // around a started program
+//   return host.finish(console.endProgram(0));            // in main only
 #pragma once
 
 #include <optional>
 
 #include "console/model/console_host.h"
+#include "console/model/job_watch.h"
 #include "console/term/cp437.h"
 #include "console/term/key_decoder.h"
 #include "console/term/renderer.h"
+#include "console/term/start_guard.h"
 #include "console/term/terminal_caps.h"
 #include "console/term/terminal_modes.h"
 
@@ -35,9 +39,18 @@ struct TerminalOptions {
   bool leaveKeysQueued = false;
 };
 
-class TerminalHost : public ConsoleHost {
+// The hang-up rule: the terminal is gone when poll reports a hang-up, an error or a closed
+// descriptor (in any combination, with input or without), or when it reported input that a read
+// then found to be the end of file.
+bool terminalHungUp(short pollEvents, bool readGaveEndOfFile);
+
+class TerminalHost : public ConsoleHost, public JobWatch {
  public:
-  TerminalHost() = default;
+  static constexpr int kDefaultGraceMs = 3000;
+
+  // graceMs: how long a program that was passed an end signal may take to end before its
+  // process group is killed.
+  explicit TerminalHost(int graceMs = kDefaultGraceMs) : graceMs_(graceMs) {}
   ~TerminalHost() override;
   TerminalHost(const TerminalHost&) = delete;
   TerminalHost& operator=(const TerminalHost&) = delete;
@@ -55,10 +68,19 @@ class TerminalHost : public ConsoleHost {
   void show(const Screen& screen) override;
   void ringBell() override;
 
+  // The hand-over: from the moment suspend begins until resume has raw mode back, a keyboard
+  // signal is the program's and never ends or stops this process.
   void suspend(const Screen& screen) override;
   void resume() override;
+  void waitForJob(pid_t pid) override;
 
-  [[noreturn]] void endProgram(const Screen& screen, int status) override;
+  void requestEnd(int status) override;
+  bool endPending() override;
+  ProgramEnd pendingEnd() override;
+
+  // For main: gives the terminal back, then ends the process by the end's signal if it has one
+  // (with that signal's default action); otherwise gives the exit status to return.
+  int finish(ProgramEnd end);
 
   // The next frame redraws the whole terminal (Ctrl-L, read by takeKey, asks for this itself).
   void requestFullRedraw();
@@ -69,30 +91,51 @@ class TerminalHost : public ConsoleHost {
  private:
   enum class Undo { kWakePipe, kSignals, kModes, kDisplay };
 
+  // Frames wait in poll for the terminal to take them, so that a terminal which stops reading
+  // (flow control, a stuck link) cannot keep an end signal from being seen; once an end is
+  // pending, what the terminal does not take at once is given up.
   class FdSink : public OutputSink {
    public:
     void write(const char* data, std::size_t size) override;
     int fd = -1;
+    int wakeFd = -1;
+    bool stuck = false;  // a write was given up
   };
 
   void push(Undo step) { undo_[undoCount_++] = step; }
   void unwind();
   void installHandlers();
   void removeHandlers();
+  void prepareCrashPath();
   void actOnSignals();
-  void stopAndContinue();
+  void noteEndSignal();
+  void endBy(int sig);
+  void stopIfSomethingCanContinue();
   void takeTerminalBack();
-  void reclaimForeground();
+  void setForeground(pid_t group);
+  void restoreModes();
   void updateSize();
   void fillDecoder();
-  void endOnHangUp();
+  bool frameCanWait();
+  void showHeldFrame();
+  // Looks at the terminal without reading: true when input waits. A hang-up makes it false and
+  // the end pending.
+  bool inputWaiting();
+  void hangUp();
 
+  int graceMs_;
   TerminalOptions options_;
   int inFd_ = -1;
   int wakeRead_ = -1, wakeWrite_ = -1;
   bool suspended_ = false;
   bool foreground_ = false;      // the process group was the terminal's foreground at start-up
+  bool hungUp_ = false;          // the terminal is gone
   bool expectScanCode_ = false;  // the last key taken was the 0 of an extended key
+  static constexpr long kFrameHoldMs = 100;
+  long heldSinceMs_ = -1;               // when a frame was first held back for waiting keys
+  const Screen* heldScreen_ = nullptr;  // the screen of that frame
+  bool ending_ = false;
+  ProgramEnd end_;
 
   Undo undo_[4] = {};
   int undoCount_ = 0;
@@ -103,4 +146,5 @@ class TerminalHost : public ConsoleHost {
   FdSink sink_;
   std::optional<Renderer> renderer_;
   KeyDecoder decoder_;
+  StartGuard startGuard_;
 };

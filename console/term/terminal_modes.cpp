@@ -37,17 +37,22 @@ termios TerminalModes::rawFrom(const termios& found) {
 }
 
 bool TerminalModes::enterRaw() {
-  return captured() && apply(rawFrom(found_));
+  return captured() && apply(rawFrom(found_), TCSADRAIN);
 }
 
 bool TerminalModes::restore() {
-  return captured() && apply(found_);
+  return captured() && apply(found_, TCSADRAIN);
 }
 
-bool TerminalModes::apply(const termios& modes) {
-  // Drain, not flush: output already written is shown with the old modes, typed keys stay.
+bool TerminalModes::restoreAtOnce() {
+  return captured() && apply(found_, TCSANOW);
+}
+
+bool TerminalModes::apply(const termios& modes, int when) {
+  // Drain (or now), not flush: output already written is shown with the old modes, typed keys
+  // stay.
   for (;;) {
-    if (tcsetattr(fd_, TCSADRAIN, &modes) == 0) return true;
+    if (tcsetattr(fd_, when, &modes) == 0) return true;
     if (errno != EINTR) return false;
   }
 }

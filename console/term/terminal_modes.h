@@ -18,11 +18,13 @@ class TerminalModes {
   bool enterRaw();
   // The modes found, exactly.
   bool restore();
+  // The same without waiting for output to drain, for a terminal that no longer takes output.
+  bool restoreAtOnce();
 
   static termios rawFrom(const termios& found);
 
  private:
-  bool apply(const termios& modes);
+  bool apply(const termios& modes, int when);
 
   int fd_ = -1;
   termios found_{};

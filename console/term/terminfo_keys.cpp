@@ -4,7 +4,7 @@
 
 #include <term.h>
 
-#include <cstdio>
+#include <cstddef>
 #include <cstring>
 
 namespace {
@@ -16,9 +16,13 @@ const char* keyString(const char* name) {
   return s;
 }
 
+// kf<n>, n from 0 to 99; the name is built by hand, as this runs some sixty times at start-up.
 const char* functionKeyString(int n) {
-  char name[8];
-  std::snprintf(name, sizeof name, "kf%d", n);
+  char name[5] = {'k', 'f'};
+  std::size_t at = 2;
+  if (n >= 10) name[at++] = static_cast<char>('0' + n / 10);
+  name[at++] = static_cast<char>('0' + n % 10);
+  name[at] = '\0';
   return keyString(name);
 }
 

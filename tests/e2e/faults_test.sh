@@ -12,64 +12,52 @@ shell="$E2E_BUILD/menu_shell"
 demo="$E2E_BUILD/param_demo"
 work="$E2E_WORK"
 
-script() {  # NAME BODY: an executable shell script in the work folder
-  printf '#!/bin/sh\n%s\n' "$2" >"$work/$1"
-  chmod +x "$work/$1"
-}
-script raw_sleeper.sh "stty raw -echo
+e2e_script raw_sleeper.sh "stty raw -echo
 echo \$\$ >\"$work/child.pid\"
 echo child-raw
 exec sleep 30"
-script stubborn.sh "trap '' TERM HUP
+e2e_script stubborn.sh "trap '' TERM HUP
 stty raw -echo
 echo \$\$ >\"$work/child.pid\"
 echo child-stubborn
 exec sleep 30"
-script reader.sh "old=\$(stty -g)
+e2e_script reader.sh "old=\$(stty -g)
 stty raw -echo
 echo reading
 dd bs=1 count=9 of=\"$work/keys.log\" 2>/dev/null
 stty \"\$old\""
-script marker.sh "echo ran >>\"$work/marker.log\""
-script napper.sh "echo napping
+e2e_script marker.sh "echo ran >>\"$work/marker.log\""
+e2e_script napper.sh "echo napping
 exec sleep 1"
-script killed.sh "stty raw -echo
+e2e_script killed.sh "stty raw -echo
 printf 'killed-child'
 kill -9 \$\$"
-script forker.sh "sleep 20 &
+e2e_script forker.sh "sleep 20 &
 echo \$! >\"$work/background.pid\"
 echo forked"
-script waiter.sh "echo waiting
+e2e_script waiter.sh "echo waiting
 read -r line"
 # A job-control shell puts itself in a process group of its own and makes that the terminal's
 # foreground; killed, it cannot hand the terminal back.
-script job_shell.sh "echo \$\$ >\"$work/child.pid\"
+e2e_script job_shell.sh "echo \$\$ >\"$work/child.pid\"
 echo job-shell
 exec bash --norc --noprofile -i"
 
-entry() { printf '%-20s%-40s%s\r\n' "$1" "$2" "$3"; }
 {
   printf 'MENU Faults\r\n'
-  entry "Raw sleeper" "./raw_sleeper.sh" ""
-  entry "Marker" "./marker.sh" ""
-  entry "Stubborn" "./stubborn.sh" ""
-  entry "Reader" "./reader.sh" ""
-  entry "Napper" "./napper.sh" ""
-  entry "Killed" "./killed.sh" ""
-  entry "Forker" "./forker.sh" ""
-  entry "Waiter" "./waiter.sh" ""
-  entry "Job shell" "./job_shell.sh" ""
-  for i in $(seq 10 12); do entry "Entry $i" "/bin/true" ""; done
+  e2e_entry "Raw sleeper" "./raw_sleeper.sh" ""
+  e2e_entry "Marker" "./marker.sh" ""
+  e2e_entry "Stubborn" "./stubborn.sh" ""
+  e2e_entry "Reader" "./reader.sh" ""
+  e2e_entry "Napper" "./napper.sh" ""
+  e2e_entry "Killed" "./killed.sh" ""
+  e2e_entry "Forker" "./forker.sh" ""
+  e2e_entry "Waiter" "./waiter.sh" ""
+  e2e_entry "Job shell" "./job_shell.sh" ""
+  for i in $(seq 10 12); do e2e_entry "Entry $i" "/bin/true" ""; done
 } >"$work/faults.pro"
 
-menu_shown() { e2e_wait_for "PGDN : Next Menu"; }
-modes_kept() {  # WHAT: the modes after the program are the modes before it
-  e2e_expect "modes after $1" "$(cat "$work/stty.before")" "$(cat "$work/stty.after")"
-}
 runs_of_marker() { cat "$work/marker.log" 2>/dev/null | wc -l; }
-alive() { kill -0 "$1" 2>/dev/null && echo alive || echo gone; }
-cursor_shown() { e2e_tmux display-message -t 0 -p '#{cursor_flag}'; }
-pane_tty() { e2e_tmux display-message -t 0 -p '#{pane_tty}'; }
 
 # The captured pane as plain text, one element per row (index 1 is the top row).
 screen_rows() {
@@ -130,7 +118,7 @@ wait_row() {
 for signal in TERM HUP; do
   rm -f "$work/child.pid"
   e2e_start 80 25 "$shell" faults.pro
-  menu_shown || e2e_fail "no menu before SIG$signal"
+  e2e_menu_shown || e2e_fail "no menu before SIG$signal"
   e2e_keys F1
   e2e_wait_for "child-raw" || e2e_fail "the raw program did not start"
   child=$(cat "$work/child.pid")
@@ -140,17 +128,17 @@ for signal in TERM HUP; do
     $((128 + $(kill -l "$signal"))) "$(e2e_wait_exit)"
   e2e_expect "ended within the grace time" yes \
     "$([ $(($(date +%s%N) - started)) -lt 2500000000 ] && echo yes || echo no)"
-  e2e_expect "program after SIG$signal" gone "$(alive "$child")"
-  modes_kept "SIG$signal while a program runs"
+  e2e_expect "program after SIG$signal" gone "$(e2e_alive "$child")"
+  e2e_modes_kept "SIG$signal while a program runs"
   e2e_capture
   e2e_expect "the program's output stays after SIG$signal" 1 "$(grep -c child-raw "$work/screen.txt")"
-  e2e_expect "cursor shown after SIG$signal" 1 "$(cursor_shown)"
+  e2e_expect "cursor shown after SIG$signal" 1 "$(e2e_cursor_shown)"
 done
 
 # A program that ignores SIGTERM is killed after the grace time; the shell still ends.
 rm -f "$work/child.pid"
 e2e_start 80 25 "$shell" faults.pro
-menu_shown || e2e_fail "no menu before the stubborn program"
+e2e_menu_shown || e2e_fail "no menu before the stubborn program"
 e2e_keys F3
 e2e_wait_for "child-stubborn" || e2e_fail "the stubborn program did not start"
 child=$(cat "$work/child.pid")
@@ -158,68 +146,76 @@ kill -TERM "$(e2e_program_pid)"
 sleep 1
 e2e_expect "the shell waits while the program ignores SIGTERM" "still running" "$(e2e_wait_exit 1)"
 e2e_expect "status after the grace time" 143 "$(e2e_wait_exit 100)"
-e2e_expect "stubborn program after the grace time" gone "$(alive "$child")"
-modes_kept "SIGTERM to a program that ignores it"
+e2e_expect "stubborn program after the grace time" gone "$(e2e_alive "$child")"
+e2e_modes_kept "SIGTERM to a program that ignores it"
 
 # The same for a job-control shell, which ignores SIGTERM and holds the terminal's foreground:
 # killed after the grace time, the terminal taken back from it.
 rm -f "$work/child.pid"
 e2e_start 80 25 "$shell" faults.pro
-menu_shown || e2e_fail "no menu before the job shell"
+e2e_menu_shown || e2e_fail "no menu before the job shell"
 e2e_keys F9
 e2e_wait_for "job-shell" || e2e_fail "the job shell did not start"
 child=$(cat "$work/child.pid")
 kill -TERM "$(e2e_program_pid)"
 e2e_expect "status after SIGTERM with a job shell" 143 "$(e2e_wait_exit 100)"
-e2e_expect "job shell after the grace time" gone "$(alive "$child")"
-modes_kept "SIGTERM to the shell while a job shell runs"
+e2e_expect "job shell after the grace time" gone "$(e2e_alive "$child")"
+e2e_modes_kept "SIGTERM to the shell while a job shell runs"
 
 # The terminal hangs up while a program runs: nothing is left behind.
 rm -f "$work/child.pid"
 e2e_start 80 25 "$shell" faults.pro
-menu_shown || e2e_fail "no menu before the hang-up"
+e2e_menu_shown || e2e_fail "no menu before the hang-up"
 e2e_keys F1
 e2e_wait_for "child-raw" || e2e_fail "the raw program did not start before the hang-up"
 child=$(cat "$work/child.pid")
 shell_pid=$(e2e_program_pid)
 e2e_tmux kill-server
 for _ in $(seq 1 60); do
-  [ "$(alive "$shell_pid")$(alive "$child")" == gonegone ] && break
+  [ "$(e2e_alive "$shell_pid")$(e2e_alive "$child")" == gonegone ] && break
   sleep 0.05
 done
-e2e_expect "shell after the hang-up" gone "$(alive "$shell_pid")"
-e2e_expect "program after the hang-up" gone "$(alive "$child")"
+e2e_expect "shell after the hang-up" gone "$(e2e_alive "$shell_pid")"
+e2e_expect "program after the hang-up" gone "$(e2e_alive "$child")"
 
-# Stopped from outside: the terminal is as found while stopped; on continuing the shell takes it
-# back, redraws over whatever was written meanwhile, and reads keys.
-e2e_start 80 25 "$shell" faults.pro
-menu_shown || e2e_fail "no menu before SIGTSTP"
+# Stopped from outside under an interactive job-control shell, which can continue it: stopped,
+# the shell is in the state the terminal had before it; "fg" continues it, and it takes the
+# terminal back, redraws over whatever was written meanwhile, and reads keys.
+e2e_start 80 25 env PS1='prompt$ ' HISTFILE=/dev/null bash --norc --noprofile -i
+e2e_wait_for 'prompt$' || e2e_fail "no prompt from the job-control shell"
+e2e_keys -l "stty -g >stty.found; $shell faults.pro"
+e2e_keys Enter
+e2e_menu_shown || e2e_fail "no menu before SIGTSTP"
 take_reference
-pid=$(e2e_program_pid)
+pid=$(pgrep -P "$(e2e_program_pid)" -x menu_shell)
 kill -TSTP "$pid"
 for _ in $(seq 1 40); do
   [ "$(ps -o stat= -p "$pid" | cut -c1)" == T ] && break
   sleep 0.05
 done
 e2e_expect "stopped by SIGTSTP" T "$(ps -o stat= -p "$pid" | cut -c1)"
-e2e_expect "modes while stopped" "$(cat "$work/stty.before")" "$(stty -g -F "$(pane_tty)")"
-e2e_expect "cursor shown while stopped" 1 "$(cursor_shown)"
-printf '\033[m\033[2J\033[Hwritten while stopped' >"$(pane_tty)"
+e2e_expect "cursor shown while stopped" 1 "$(e2e_cursor_shown)"
+e2e_wait_for "Stopped" || e2e_fail "the job-control shell did not see the stop"
+printf '\033[m\033[2J\033[Hwritten while stopped' >"$(e2e_pane_tty)"
 e2e_wait_for "written while stopped" || e2e_fail "the pane was not written"
-kill -CONT "$pid"
-wait_row 2 "${reference[2]}" || e2e_fail "no redraw after SIGCONT"
-check_menu "after SIGCONT" 80 25
+e2e_keys -l "fg"
+e2e_keys Enter
+wait_row 2 "${reference[2]}" || e2e_fail "no redraw after fg"
+check_menu "after fg" 80 25
 e2e_expect "no trace of what was written while stopped" 0 \
   "$(grep -c 'written while stopped' "$work/screen.txt")"
 e2e_keys PageDown
-e2e_wait_for "F1  Entry 11" || e2e_fail "PGDN not handled after SIGCONT"
+e2e_wait_for "F1  Entry 11" || e2e_fail "PGDN not handled after fg"
 e2e_keys M-x
-e2e_expect "ALT-X status after a stop" 0 "$(e2e_wait_exit)"
-modes_kept "a stop and a continue"
+e2e_wait_for 'prompt$' || e2e_fail "no prompt after ALT-X"
+e2e_keys -l 'stty -g >stty.left; exit'
+e2e_keys Enter
+e2e_expect "the job-control shell's end" 0 "$(e2e_wait_exit)"
+e2e_expect "modes after a stop and fg" "$(cat "$work/stty.found")" "$(cat "$work/stty.left")"
 
 # Resizes while the menu is shown: what fits is drawn, the rest of a larger pane is blank.
 e2e_start 80 25 "$shell" faults.pro
-menu_shown || e2e_fail "no menu before the resizes"
+e2e_menu_shown || e2e_fail "no menu before the resizes"
 take_reference
 for size in "100 30" "60 20" "80 25"; do
   read -r columns rows <<<"$size"
@@ -234,7 +230,7 @@ done
 pid=$(e2e_program_pid)
 resize 1 1
 sleep 0.3
-e2e_expect "shell at 1x1" alive "$(alive "$pid")"
+e2e_expect "shell at 1x1" alive "$(e2e_alive "$pid")"
 resize 80 25
 wait_row 6 "${reference[6]}" || e2e_fail "no redraw after 1x1"
 sleep 0.1
@@ -257,21 +253,28 @@ e2e_capture
 check_menu "menu back at 80x25" 80 25
 e2e_keys M-x
 e2e_expect "ALT-X status after the resizes" 0 "$(e2e_wait_exit)"
-modes_kept "the resizes"
+e2e_modes_kept "the resizes"
 
 # TERM unset, unknown or naming terminals with few capabilities: ANSI output still draws the
-# menu (with 8 colours a bright colour is bold), the keys still work, the modes come back.
+# menu (with 8 colours a bright colour is bold; an entry without colours gets bold where it has it), the
+# keys still work, the modes come back.
 rm -f "$work/marker.log"
 for term in UNSET dumb vt100 linux no-such-terminal-anywhere; do
   if [ "$term" == UNSET ]; then export E2E_UNSET_TERM=1; else export E2E_TERM=$term; fi
   e2e_start 80 25 "$shell" faults.pro
   unset E2E_TERM E2E_UNSET_TERM
-  menu_shown || e2e_fail "no menu with TERM=$term"
+  e2e_menu_shown || e2e_fail "no menu with TERM=$term"
   check_menu "TERM=$term" 80 25
-  e2e_expect_style 1 5 "fg=4 bg=0 bold=1 blink=0"
-  e2e_expect_style 6 16 "fg=6 bg=0 bold=1 blink=0"
-  e2e_expect_style 10 40 "fg=3 bg=0 bold=1 blink=0"
-  e2e_expect_style 6 20 "fg=1 bg=0 bold=1 blink=0"
+  case $term in
+    dumb) fg1=d fg6=d fg4=d bg=d bold=0 ;;
+    vt100) fg1=d fg6=d fg4=d bg=d bold=1 ;;
+    *) fg1=4 fg6=6 fg4=1 bg=0 bold=1 ;;
+  esac
+  e2e_expect_style 1 5 "fg=$fg1 bg=$bg bold=$bold blink=0"
+  e2e_expect_style 6 16 "fg=$fg6 bg=$bg bold=$bold blink=0"
+  e2e_expect "background at 10 40 with TERM=$term" "bg=$bg" \
+    "$(e2e_screen style 10 40 | grep -o 'bg=[^ ]*')"
+  e2e_expect_style 6 20 "fg=$fg4 bg=$bg bold=$bold blink=0"
   before=$(runs_of_marker)
   e2e_keys F2
   for _ in $(seq 1 60); do
@@ -283,16 +286,16 @@ for term in UNSET dumb vt100 linux no-such-terminal-anywhere; do
   e2e_wait_for "F1  Entry 11" || e2e_fail "PGDN not handled with TERM=$term"
   e2e_keys M-x
   e2e_expect "ALT-X status with TERM=$term" 0 "$(e2e_wait_exit)"
-  modes_kept "TERM=$term"
+  e2e_modes_kept "TERM=$term"
 done
 
 # A locale that cannot encode the glyphs: ASCII stand-ins, and not one byte outside ASCII.
 {
   printf 'MENU Caf\x82\r\n'
-  entry $'\x01\x1b\xb0\xdb\xe1' "/bin/true" ""
+  e2e_entry $'\x01\x1b\xb0\xdb\xe1' "/bin/true" ""
 } >"$work/ascii.pro"
 e2e_start 80 25 env LANG=C LC_ALL=C "$shell" ascii.pro
-menu_shown || e2e_fail "no menu in the C locale"
+e2e_menu_shown || e2e_fail "no menu in the C locale"
 e2e_expect_text 1 5 "+=========Time:"
 e2e_expect_text 2 5 "| +===="
 e2e_expect_text 3 39 " Cafe "
@@ -303,12 +306,12 @@ e2e_expect "bytes outside ASCII in the C locale" 0 "$(LC_ALL=C grep -c '[^[:prin
 e2e_expect_text 6 16 "F1  @<.#B "  # a stand-in for each byte of the name
 e2e_keys M-x
 e2e_expect "ALT-X status in the C locale" 0 "$(e2e_wait_exit)"
-modes_kept "the C locale"
+e2e_modes_kept "the C locale"
 
 # Programs that misbehave: each time the menu comes back whole and the keys work.
 rm -f "$work/marker.log"
 e2e_start 80 25 "$shell" faults.pro
-menu_shown || e2e_fail "no menu before the programs"
+e2e_menu_shown || e2e_fail "no menu before the programs"
 take_reference
 
 # One that reads every key typed while it runs: none of them reaches the shell.
@@ -365,7 +368,7 @@ e2e_keys F7
 e2e_wait_for "forked" || true
 wait_row 6 "${reference[6]}" || e2e_fail "menu not back after the forker"
 background=$(cat "$work/background.pid" 2>/dev/null)
-e2e_expect "the background process holds the terminal" alive "$(alive "$background")"
+e2e_expect "the background process holds the terminal" alive "$(e2e_alive "$background")"
 sleep 0.2
 e2e_capture
 check_menu "after the forker" 80 25
@@ -373,7 +376,7 @@ e2e_keys PageDown
 e2e_wait_for "F1  Entry 11" || e2e_fail "PGDN not handled after the programs"
 e2e_keys M-x
 e2e_expect "ALT-X status after the programs" 0 "$(e2e_wait_exit)"
-modes_kept "the misbehaving programs"
+e2e_modes_kept "the misbehaving programs"
 kill "$background" 2>/dev/null
 
 # No terminal: standard input or output a pipe or /dev/null. Both programs say which on
@@ -396,7 +399,7 @@ for program in "$shell" "$demo"; do
     e2e_expect "$name message, $stream $kind" "$name: standard $stream is not a terminal" \
       "$(cat "$work/err")"
     e2e_expect "$name output, $stream $kind" 0 "$(wc -c <"$work/out")"
-    modes_kept "$name with $stream $kind"
+    e2e_modes_kept "$name with $stream $kind"
   done
   # Input from a pipe, output to the terminal: the terminal is not touched at all.
   e2e_start 80 25 bash -c 'echo x | "$1" faults.pro 2>"$2/err"' -- "$program" "$work"
@@ -404,7 +407,7 @@ for program in "$shell" "$demo"; do
   e2e_capture
   e2e_expect "$name leaves the terminal blank" "" "$(sed 's/\x1b\[[0-9;]*m//g' "$work/screen.txt" | tr -d ' \n')"
   e2e_expect "$name leaves the cursor at the top" "1 1" "$(e2e_cursor)"
-  modes_kept "$name with input from a pipe"
+  e2e_modes_kept "$name with input from a pipe"
 done
 
 e2e_finish

@@ -28,12 +28,14 @@ entry() { printf '%-20s%-40s%s\r\n' "$1" "$2" "$3"; }
 
 menu_shown() { e2e_wait_for "PGDN : Next Menu"; }
 
-# Waits until rows 22 and 23 hold nothing but blanks.
+# Waits until the menu is shown with rows 22 and 23 holding nothing but blanks (the cleared
+# screen of a program that still runs has no report either).
 wait_no_report() {
   local tries=100
   while [ "$tries" -gt 0 ]; do
     e2e_capture
-    if [ -z "$(e2e_screen text 22 1 80 | tr -d ' ')$(e2e_screen text 23 1 80 | tr -d ' ')" ]; then
+    if [ -z "$(e2e_screen text 22 1 80 | tr -d ' ')$(e2e_screen text 23 1 80 | tr -d ' ')" ] &&
+      e2e_screen text 18 1 80 | grep -qF "PGDN : Next Menu"; then
       return 0
     fi
     sleep 0.05
@@ -73,8 +75,9 @@ for row in $(seq 1 25); do
   esac
   e2e_expect "demo row $row" "$want" "$(e2e_screen text "$row" 1 80 | sed 's/ *$//')"
 done
+# A plain screen is in the terminal's own colours, not grey on black.
 for cell in "1 1" "10 5" "20 40" "25 80"; do
-  e2e_expect_style $cell "fg=7 bg=0 bold=0 blink=0"
+  e2e_expect_style $cell "fg=d bg=d bold=0 blink=0"
 done
 e2e_keys F2
 menu_shown || e2e_fail "menu not back after the demo"
@@ -106,7 +109,8 @@ done
 e2e_keys F2
 wait_no_report || e2e_fail "the report outlived a successful start"
 e2e_expect "entry 2 ran again" 2 "$(runs_of_second)"
-e2e_expect_style 22 20 "fg=7 bg=1 bold=0 blink=0"
+e2e_expect "report row blank again" "bg=1" "$(e2e_screen style 22 20 | grep -o 'bg=[^ ]*')"
+e2e_expect_text 22 20 "          "
 
 # Ctrl-C and Ctrl-\ end the program, not the shell; its end by a signal is not reported.
 for key in C-c 'C-\'; do
@@ -134,7 +138,8 @@ e2e_expect_text 3 38 " Launch "
 e2e_expect_text 6 16 "F1  Demo"
 e2e_expect_text 14 46 "F10"
 e2e_expect_text 19 5 "╚═"
-e2e_expect_style 10 40 "fg=11 bg=1 bold=0 blink=0"
+# A blank shows only its background.
+e2e_expect "background at row 10 column 40" "bg=1" "$(e2e_screen style 10 40 | grep -o 'bg=[^ ]*')"
 e2e_keys F3
 e2e_wait_for "Dos error #2" || e2e_fail "F3 not handled after the raw program"
 e2e_expect_text 22 35 "Exec not found"

@@ -13,27 +13,58 @@ E2E_NAME=$(basename "$0" .sh)
 
 e2e_tmux() { tmux -L "$E2E_SOCKET" -f /dev/null "$@"; }
 
-e2e_cleanup() {
+# Every process a pane started, the pane's own first: found from the pane's pid, its session
+# and the pid file the pane's wrapper writes.
+e2e_descendants() {
+  local p
+  for p in $(pgrep -P "$1"); do
+    echo "$p"
+    e2e_descendants "$p"
+  done
+}
+e2e_pane_processes() {
+  local pane
+  pane=$(e2e_tmux display-message -t 0 -p '#{pane_pid}' 2>/dev/null) || return 0
+  [ -n "$pane" ] || return 0
+  echo "$pane"
+  e2e_descendants "$pane"
+  # The pane leads a session: what its programs left behind is still in it.
+  pgrep -s "$pane"
+  [ -f "$E2E_WORK/program.pid" ] && cat "$E2E_WORK/program.pid"
+}
+
+# Ends the tmux server and kills whatever its pane started that is still there, on every path.
+e2e_stop_server() {
+  local pids
+  pids=$(e2e_pane_processes)
   e2e_tmux kill-server 2>/dev/null
+  # shellcheck disable=SC2086
+  [ -n "$pids" ] && kill -KILL $pids 2>/dev/null
+  return 0
+}
+
+e2e_cleanup() {
+  e2e_stop_server
   if [ "$E2E_FAILURES" -eq 0 ]; then rm -rf "$E2E_WORK"; else echo "kept $E2E_WORK"; fi
 }
 trap e2e_cleanup EXIT
+trap 'exit 1' INT TERM HUP
 
 # e2e_start COLUMNS ROWS COMMAND...: a fresh pane of that size running the command (from the
 # work folder). A test that starts again gets a new server.
 e2e_start() {
   local columns=$1 rows=$2
   shift 2
-  e2e_tmux kill-server 2>/dev/null
-  rm -f "$E2E_WORK/status" "$E2E_WORK/stty.before" "$E2E_WORK/stty.after"
-  local quoted
-  quoted=$(printf '%q ' "$@")
+  e2e_stop_server
+  rm -f "$E2E_WORK/status" "$E2E_WORK/stty.before" "$E2E_WORK/stty.after" "$E2E_WORK/program.pid"
   # A server that is still going away can refuse the new session: wait and try again.
   local tries=20
-  # The status line goes off before the pane exists, so the program starts at its final size.
+  # The command goes to tmux as separate words, which it runs without a shell: the pane is the
+  # same whatever SHELL is. The status line goes off before the pane exists, so the program
+  # starts at its final size.
   until e2e_tmux start-server \; set-option -g status off \; \
     new-session -d -x "$columns" -y "$rows" -c "$E2E_WORK" \
-    "bash $E2E_DIR/run_in_pane.sh $E2E_WORK $quoted" 2>/dev/null; do
+    bash "$E2E_DIR/run_in_pane.sh" "$E2E_WORK" "$@" 2>/dev/null; do
     tries=$((tries - 1))
     [ "$tries" -gt 0 ] || { e2e_fail "tmux did not start"; return 1; }
     sleep 0.1
@@ -110,8 +141,29 @@ e2e_wait_cursor() {
   [ "$(e2e_cursor)" == "$1" ]
 }
 
-# The process id of the program that the pane runs (the wrapper's child).
-e2e_program_pid() { pgrep -P "$(e2e_tmux display-message -t 0 -p '#{pane_pid}')" | head -n 1; }
+# The process id of the program that the pane runs, from the pid file its wrapper writes.
+e2e_program_pid() {
+  local tries=100
+  while [ ! -s "$E2E_WORK/program.pid" ] && [ "$tries" -gt 0 ]; do
+    sleep 0.02
+    tries=$((tries - 1))
+  done
+  cat "$E2E_WORK/program.pid" 2>/dev/null
+}
+
+e2e_script() {  # NAME BODY: an executable shell script in the work folder
+  printf '#!/bin/sh\n%s\n' "$2" >"$E2E_WORK/$1"
+  chmod +x "$E2E_WORK/$1"
+}
+# A profile line: name, program and parameters in their columns.
+e2e_entry() { printf '%-20s%-40s%s\r\n' "$1" "$2" "$3"; }
+e2e_menu_shown() { e2e_wait_for "PGDN : Next Menu"; }
+e2e_modes_kept() {  # WHAT: the modes after the program are the modes before it
+  e2e_expect "modes after $1" "$(cat "$E2E_WORK/stty.before")" "$(cat "$E2E_WORK/stty.after")"
+}
+e2e_alive() { kill -0 "$1" 2>/dev/null && echo alive || echo gone; }
+e2e_cursor_shown() { e2e_tmux display-message -t 0 -p '#{cursor_flag}'; }
+e2e_pane_tty() { e2e_tmux display-message -t 0 -p '#{pane_tty}'; }
 
 # Ends the test: a summary line, and the exit status that ctest reads.
 e2e_finish() {

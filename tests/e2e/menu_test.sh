@@ -37,8 +37,9 @@ check_default_screen() {
   e2e_expect_style 18 11 "fg=9 bg=0 bold=0 blink=0"
   e2e_expect_text 19 5 "╚═"
   e2e_expect_text 19 78 "╝"
-  e2e_expect_style 10 79 "fg=7 bg=0 bold=0 blink=0"
-  e2e_expect_style 10 1 "fg=7 bg=0 bold=0 blink=0"
+  # Blanks outside the frames: only their background shows.
+  e2e_expect "background at row 10 column 79" "bg=0" "$(e2e_screen style 10 79 | grep -o 'bg=[^ ]*')"
+  e2e_expect "background at row 10 column 1" "bg=0" "$(e2e_screen style 10 1 | grep -o 'bg=[^ ]*')"
   e2e_expect "rows shown" "$rows" "$(wc -l <"$E2E_WORK/screen.txt")"
 }
 
@@ -72,7 +73,8 @@ e2e_keys M-x
 e2e_expect "ALT-X status" 0 "$(e2e_wait_exit)"
 e2e_capture
 e2e_expect "screen after ALT-X" "" "$(sed 's/\x1b\[[0-9;]*m//g' "$E2E_WORK/screen.txt" | tr -d ' \n')"
-e2e_expect_style 12 40 "fg=7 bg=0 bold=0 blink=0"
+# The screen ALT-X leaves is in the terminal's own colours.
+e2e_expect_style 12 40 "fg=d bg=d bold=0 blink=0"
 e2e_expect "cursor after ALT-X" "1 1" "$(e2e_cursor)"
 e2e_expect "modes after ALT-X" "$(cat "$E2E_WORK/stty.before")" "$(cat "$E2E_WORK/stty.after")"
 

@@ -28,6 +28,25 @@ e2e_wait_for "Dashes" || e2e_fail "./--help not read as a profile"
 e2e_keys M-x
 e2e_expect "./--help status" 0 "$(e2e_wait_exit)"
 
+# Without a profile named, $MENU_PROFILE names it when set and not empty; else MENU.PRO.
+printf 'MENU FromVariable\r\n' >"$E2E_WORK/chosen.pro"
+printf 'MENU FromFolder\r\n' >"$E2E_WORK/MENU.PRO"
+e2e_start 80 25 env MENU_PROFILE="$E2E_WORK/chosen.pro" "$shell"
+e2e_wait_for "FromVariable" || e2e_fail "\$MENU_PROFILE not read"
+e2e_keys M-x
+e2e_expect "\$MENU_PROFILE status" 0 "$(e2e_wait_exit)"
+e2e_start 80 25 env MENU_PROFILE= "$shell"
+e2e_wait_for "FromFolder" || e2e_fail "an empty \$MENU_PROFILE did not fall back to MENU.PRO"
+e2e_keys M-x
+e2e_expect "empty \$MENU_PROFILE status" 0 "$(e2e_wait_exit)"
+# A profile on the command line comes first; --check and --print follow the same rule.
+e2e_expect "--check with \$MENU_PROFILE" yes \
+  "$(cd "$E2E_WORK" && MENU_PROFILE=chosen.pro "$shell" --check | grep -q '^chosen.pro:1: note: MENU line: title "FromVariable"' && echo yes)"
+e2e_expect "--check of a named profile" yes \
+  "$(cd "$E2E_WORK" && MENU_PROFILE=chosen.pro "$shell" --check MENU.PRO | grep -q '^MENU.PRO:1: ' && echo yes)"
+e2e_expect "--print with \$MENU_PROFILE" yes \
+  "$(cd "$E2E_WORK" && MENU_PROFILE=chosen.pro "$shell" --print | grep -q 'FromVariable' && echo yes)"
+
 # param_demo's parameters are the user's: --help among others is a parameter.
 for args in "--help x" "x --version" "--help --help"; do
   # shellcheck disable=SC2086

@@ -6,7 +6,8 @@ source "$(dirname "$0")/lib.sh" "$1"
 shell="$E2E_BUILD/menu_shell"
 cp "$E2E_SOURCE/examples/worked.pro" "$E2E_WORK/worked.pro"
 
-# compare A B [plain]: the cells of two captures, as "row column: A | B" for each difference.
+# compare A B [plain]: the cells of two captures, as "row column: A | B" for each difference; a
+# blank shows only its background.
 # The worked profile puts the clock on row 17 from column 15 and the date on row 1 from 45.
 compare() {
   python3 - "$E2E_DIR" "$@" <<'PY'
@@ -23,7 +24,8 @@ for row in range(1, 26):
             continue
         ca, sa = screen.cell(a, row, col)
         cb, sb = screen.cell(b, row, col)
-        if ca != cb or (not plain and screen.style(sa) != screen.style(sb)):
+        seen = (lambda s: "bg=%s" % s["bg"]) if ca == cb == " " else screen.style
+        if ca != cb or (not plain and seen(sa) != seen(sb)):
             print("%d %d: %r %s | %r %s" % (row, col, ca, screen.style(sa), cb, screen.style(sb)))
 PY
 }

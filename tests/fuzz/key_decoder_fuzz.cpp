@@ -5,8 +5,9 @@
 // results per byte, once the delay has passed nothing stays held, and when it is read makes no
 // difference to what it gives. Bytes without an ESC pass through one for one (NUL as 0 and 3).
 //
-// Input: a settings byte (bits 0-5 the delay in ms, bit 6 strip ESC bytes, bit 7 a start time far
-// from 0), then operations, each an operation byte (low 3 bits the kind, the rest its argument):
+// Input: a settings byte (bits 0-5 the delay in ms, a begun sequence's three times that, bit 6
+// strip ESC bytes, bit 7 a start time far from 0), then operations, each an operation byte (low 3
+// bits the kind, the rest its argument):
 //   0 feed: a length byte, then that many bytes
 //   1 the clock moves on by a step chosen by the argument
 //   2 read up to argument + 1 results
@@ -53,7 +54,8 @@ class Input {
 const KeyDecoder& freshDecoder(int delayMs) {
   static const KeyDecoder* built[64] = {};
   const KeyDecoder*& d = built[delayMs & 63];
-  if (d == nullptr) d = new KeyDecoder(delayMs & 63);
+  // A begun sequence (ESC [, ESC O) waits three times as long as a lone ESC.
+  if (d == nullptr) d = new KeyDecoder(delayMs & 63, 3 * (delayMs & 63));
   return *d;
 }
 
@@ -194,7 +196,7 @@ class Run {
 
   // At the end: after the delay everything held comes out and nothing is left waiting.
   void finish() {
-    advance(decoder_.delayMs());
+    advance(decoder_.sequenceDelayMs());
     readAll();
     FUZZ_CHECK(decoder_.millisUntilResolve(now_) == -1, "bytes held after the delay");
     FUZZ_CHECK(!expectScan_, "0 without its scan code");
@@ -203,7 +205,7 @@ class Run {
                results_.size(), twinResults_.size());
   }
 
-  int delayMs() const { return decoder_.delayMs(); }
+  int delayMs() const { return decoder_.sequenceDelayMs(); }
 
  private:
   bool readTwin() {
@@ -218,8 +220,8 @@ class Run {
     while (readTwin()) {
     }
     const int wait = decoder_.millisUntilResolve(now_);
-    FUZZ_CHECK(wait >= -1 && wait <= decoder_.delayMs(), "wait %d with delay %d", wait,
-               decoder_.delayMs());
+    FUZZ_CHECK(wait >= -1 && wait <= decoder_.sequenceDelayMs(), "wait %d with delay %d", wait,
+               decoder_.sequenceDelayMs());
   }
 
   KeyDecoder decoder_;

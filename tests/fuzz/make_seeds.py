@@ -149,6 +149,16 @@ def key_decoder_seeds():
     return seeds
 
 
+# Files written the Unix way, for --import.
+def import_seeds():
+    return [
+        b"* menu\nSET BACK COLOR 1\nMENU Caf\xc3\xa9\nShell\t/bin/sh\n\xc3\x89dition\t\t/bin/ls\t-l /tmp\n",
+        b"\xef\xbb\xbfMENU T\r\nA\t/" + b"p" * 45 + b"\r\n\xe2\x82\xac\t/bin/sh\n",
+        crlf([b"SET\tBAR1 OFF", b"MENU Caf\x82", entry(b"Fixed", b"/bin/true", b"a b")]) + b"\x1a",
+        b"MENU T\rold\tmac\rline ends",
+    ]
+
+
 # Screen writes: x1 y1 x2 y2, cursor x y, foreground, background, flags, length, text.
 def write_record(window, cursor, text, fg=7, bg=0, flags=0):
     return bytes(list(window) + list(cursor) + [fg, bg, flags, len(text)]) + text
@@ -175,6 +185,7 @@ def write_text_seeds():
 if __name__ == "__main__":
     write("profile_fuzz", profile_seeds())
     write("profile_check_fuzz", profile_seeds())
+    write("profile_import_fuzz", import_seeds())
     write("split_line_fuzz", split_line_seeds())
     write("key_decoder_fuzz", key_decoder_seeds())
     write("write_text_fuzz", write_text_seeds())

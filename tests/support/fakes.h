@@ -17,11 +17,6 @@
 #include "shell/profile.h"
 #include "shell/shell.h"
 
-// Thrown by FakeHost::endProgram in place of ending the test program.
-struct ProgramEnded {
-  int status;
-};
-
 class FakeHost : public ConsoleHost {
  public:
   std::deque<int> keys;  // readKey results still to come
@@ -64,7 +59,15 @@ class FakeHost : public ConsoleHost {
     if (onSuspend) onSuspend();
   }
   void resume() override { ++resumes; }
-  [[noreturn]] void endProgram(const Screen&, int status) override { throw ProgramEnded{status}; }
+  void requestEnd(int status) override {
+    if (!ended) end = {status, 0};
+    ended = true;
+  }
+  bool endPending() override { return ended; }
+  ProgramEnd pendingEnd() override { return end; }
+
+  bool ended = false;  // an end is pending: the status, or a signal a test set
+  ProgramEnd end;
 };
 
 class FakeClock : public Clock {

@@ -20,6 +20,10 @@
 namespace {
 
 constexpr int kDelay = 30;
+// A sequence that has begun waits this long (the decoder's own default).
+constexpr int kSequenceDelay = KeyDecoder::kSequenceDelayMs;
+// Every wait is over by then.
+constexpr int kSettled = kSequenceDelay + 10 * kDelay;
 using Results = std::vector<int>;
 
 std::size_t feedAll(KeyDecoder& d, std::string_view bytes, long now) {
@@ -38,11 +42,11 @@ Results decodeAtOnce(KeyDecoder& d, std::string_view bytes) {
   return drain(d, 0);
 }
 
-// Results once everything has been resolved: fed at time 0, read well after the delay.
+// Results once everything has been resolved: fed at time 0, read well after the delays.
 Results decodeSettled(KeyDecoder& d, std::string_view bytes) {
   feedAll(d, bytes, 0);
   Results out = drain(d, 0);
-  Results late = drain(d, 10 * kDelay);
+  Results late = drain(d, kSettled);
   out.insert(out.end(), late.begin(), late.end());
   return out;
 }
@@ -231,11 +235,22 @@ TEST(KeyDecoder, TimeDecidesBetweenEscAndSequence) {
       {"ESC ESC x", {{"\x1b\x1bx", 0}}, 0, {27, 0, 45}},
       {"ESC, then [A in time", {{"\x1b", 0}, {"[A", 20}}, 20, ext(72)},
       {"sequence split in three", {{"\x1b[2", 0}, {"4;", 20}, {"5~", 40}}, 40, ext(138)},
-      {"ESC O settles as Alt-O", {{"\x1bO", 0}}, kDelay, ext(24)},
+      {"ESC O settles as Alt-O", {{"\x1bO", 0}}, kSequenceDelay, ext(24)},
+      {"ESC O waits as a sequence", {{"\x1bO", 0}}, kSequenceDelay - 1, {}},
       {"ESC [ alone is dropped", {{"\x1b[", 0}}, 1000, {}},
       {"ESC [ [ alone is dropped", {{"\x1b[[", 0}}, 1000, {}},
-      {"unfinished, then a late key", {{"\x1b[1;", 0}, {"A", 100}}, 100, {'A'}},
-      {"late byte after a sequence start", {{"\x1b[", 0}, {"5~", 100}}, 100, {'5', '~'}},
+      // A link that holds up the rest of a sequence: once ESC [ or ESC O has come, the wait
+      // is the longer one, counted from the last byte.
+      {"F1 split by 100 ms", {{"\x1bO", 0}, {"P", 100}}, 100, ext(59)},
+      {"PgDn split by 300 ms", {{"\x1b[", 0}, {"6~", 300}}, 300, ext(81)},
+      {"PgDn in three, 200 ms apart", {{"\x1b[", 0}, {"6", 200}, {"~", 400}}, 400, ext(81)},
+      {"F5 with the ESC alone first", {{"\x1b", 0}, {"[15~", kDelay - 1}}, 100, ext(63)},
+      {"too late even so", {{"\x1b[", 0}, {"5~", kSequenceDelay + 1}}, 1000, {'5', '~'}},
+      {"ESC then a slow x is two keys", {{"\x1b", 0}, {"x", 100}}, 1000, {27, 'x'}},
+      {"unfinished, then a late key",
+       {{"\x1b[1;", 0}, {"A", kSequenceDelay + 1}},
+       kSequenceDelay + 1,
+       {'A'}},
   };
   for (const TimedCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -294,7 +309,7 @@ TEST(KeyDecoder, GarbageIsDroppedAndNeverTyped) {
     SCOPED_TRACE(c.name);
     KeyDecoder d(kDelay);
     EXPECT_EQ(decodeSettled(d, c.bytes), c.expected);
-    EXPECT_EQ(d.millisUntilResolve(10 * kDelay), -1);
+    EXPECT_EQ(d.millisUntilResolve(kSettled), -1);
   }
 }
 
@@ -340,7 +355,7 @@ TEST(KeyDecoder, RandomInputGivesWellFormedResultsAndRecovers) {
       Results part = drain(d, now);
       got.insert(got.end(), part.begin(), part.end());
     }
-    Results tail = drain(d, now + kDelay);
+    Results tail = drain(d, now + kSequenceDelay);
     got.insert(got.end(), tail.begin(), tail.end());
     SCOPED_TRACE(round);
 
@@ -355,9 +370,9 @@ TEST(KeyDecoder, RandomInputGivesWellFormedResultsAndRecovers) {
       }
     }
     // Nothing is left hanging, and the next key decodes normally.
-    EXPECT_EQ(d.millisUntilResolve(now + kDelay), -1);
-    feedAll(d, "\x1b[6~", now + 10 * kDelay);
-    EXPECT_EQ(drain(d, now + 10 * kDelay), ext(81));
+    EXPECT_EQ(d.millisUntilResolve(now + kSequenceDelay), -1);
+    feedAll(d, "\x1b[6~", now + kSettled);
+    EXPECT_EQ(drain(d, now + kSettled), ext(81));
   }
 }
 
@@ -542,7 +557,8 @@ TEST(TerminfoKeys, EntryStringThatStartsAnotherWaitsForTheDelay) {
   // cons25's kf42 (Ctrl+Shift+F6) is ESC [ [, the start of the Linux console's F1.
   EXPECT_EQ(decodeAtOnce(d, "\x1b[[A"), ext(59));
   EXPECT_EQ(decodeAtOnce(d, "\x1b[["), Results{});
-  EXPECT_EQ(drain(d, kDelay), ext(99));
+  EXPECT_EQ(drain(d, kSequenceDelay - 1), Results{}) << "a begun sequence waits the longer delay";
+  EXPECT_EQ(drain(d, kSequenceDelay), ext(99));
 }
 
 TEST(TerminfoKeys, NoEntryAddsNothing) {

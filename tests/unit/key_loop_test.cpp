@@ -96,7 +96,7 @@ TEST_F(KeyLoopTest, AltXEndsWithABlankScreenInLightGreyOnBlack) {
   shell.start();
   host.pressExtended(scan::kAltX);
   host.press('q');  // never read
-  shell.run();
+  EXPECT_EQ(shell.run(), (ProgramEnd{0, 0}));
   EXPECT_TRUE(shell.quitting());
   for (int y = 1; y <= kScreenRows; ++y)
     for (int x = 1; x <= kScreenColumns; ++x) ASSERT_EQ(screen.cell(x, y), (Cell{' ', 0x07}));

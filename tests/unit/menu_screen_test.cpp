@@ -92,7 +92,8 @@ TEST_F(MenuScreenTest, TitleIsCentredOnTheFrames) {
     EXPECT_EQ(screen.cell(c.column + static_cast<int>(c.length) - 1, 3).ch, 'T') << c.length;
   }
   // 80 characters: from column 2, the last one in column 1 of the row below.
-  profile.title = std::string(79, 'T') + "L";
+  const std::string title = std::string(79, 'T') + "L";
+  profile.title = title;
   menu.paintMenu();
   EXPECT_EQ(screen.cell(2, 3).ch, 'T');
   EXPECT_EQ(screen.cell(80, 3).ch, 'T');
@@ -203,3 +204,76 @@ TEST_F(MenuScreenTest, RepaintInTheSameSecondShowsNoClockLine) {
 }
 
 }  // namespace
+
+namespace {
+
+// Everything a repaint leaves on the screen: cells, window, cursor and attribute.
+void expectSameScreen(const Screen& a, const Screen& b) {
+  for (int y = 1; y <= kScreenRows; ++y)
+    for (int x = 1; x <= kScreenColumns; ++x)
+      ASSERT_EQ(a.cell(x, y), b.cell(x, y)) << "column " << x << ", row " << y;
+  EXPECT_EQ(a.window().left, b.window().left);
+  EXPECT_EQ(a.window().top, b.window().top);
+  EXPECT_EQ(a.cursorColumn(), b.cursorColumn());
+  EXPECT_EQ(a.cursorRow(), b.cursorRow());
+  EXPECT_EQ(a.textAttr(), b.textAttr());
+}
+
+}  // namespace
+
+// A repaint after the first restores the frames and labels kept from the one before when
+// nothing they depend on changed: whatever changed in between, the screen is the one a first
+// repaint draws.
+TEST(MenuScreenRepaint, KeptBaseGivesTheScreenOfAFullRepaint) {
+  const struct {
+    const char* what;
+    void (*change)(MenuProfile&, Screen&);
+  } cases[] = {
+      {"next page", [](MenuProfile& p, Screen&) { p.pageBase = 10; }},
+      {"nothing", [](MenuProfile&, Screen&) {}},
+      {"entry attribute", [](MenuProfile&, Screen& s) { s.setTextAttr(0x1F); }},
+      {"background", [](MenuProfile& p, Screen&) { p.backColor = 3; }},
+      {"frame off", [](MenuProfile& p, Screen&) { p.barShown[1] = 0; }},
+      {"frame colour", [](MenuProfile& p, Screen&) { p.barColor[2] = 0x8A; }},
+      {"label colour", [](MenuProfile& p, Screen&) { p.pfkeyColor = 2; }},
+      {"names colour", [](MenuProfile& p, Screen&) { p.namesColor = 4; }},
+      {"title over the labels", [](MenuProfile& p, Screen&) { p.titleRow = 6; }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ConsoleOnFakes warm;
+    for (int i = 1; i <= 30; ++i) warm.profile.entry(i).name = "Entry " + std::to_string(i);
+    MenuScreen menu{warm.console, warm.profile, warm.clock};
+    menu.paintMenu();
+    warm.screen.setTextAttr(0x07);
+    c.change(warm.profile, warm.screen);
+    warm.clock.time.second = 6;
+    menu.paintMenu();
+
+    ConsoleOnFakes fresh;
+    fresh.profile = warm.profile;
+    fresh.clock.time = warm.clock.time;
+    fresh.screen.setTextAttr(0x07);
+    c.change(fresh.profile, fresh.screen);
+    MenuScreen first{fresh.console, fresh.profile, fresh.clock};
+    first.paintMenu();
+    expectSameScreen(warm.screen, fresh.screen);
+  }
+}
+
+// An interrupt key waiting when a repaint begins is acted on at its first write, as a repaint
+// drawn write by write does.
+TEST(MenuScreenRepaint, InterruptWaitingIsActedOnAtTheFirstWrite) {
+  ConsoleOnFakes warm, fresh;
+  MenuScreen menu{warm.console, warm.profile, warm.clock};
+  menu.paintMenu();
+  warm.screen.setTextAttr(0x07);
+  fresh.screen.setTextAttr(0x07);
+  MenuScreen first{fresh.console, fresh.profile, fresh.clock};
+  warm.host.interrupt = fresh.host.interrupt = true;
+  menu.paintMenu();
+  first.paintMenu();
+  EXPECT_TRUE(warm.host.ended);
+  EXPECT_TRUE(fresh.host.ended);
+  expectSameScreen(warm.screen, fresh.screen);
+}

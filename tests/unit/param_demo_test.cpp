@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "console/model/command_line.h"
 #include "console/model/console.h"
 #include "demo/param_demo.h"
 #include "support/fakes.h"
@@ -23,10 +22,15 @@ std::string padded(const std::string& s) {
   return out;
 }
 
-CommandLine fromArguments(const std::vector<std::string>& arguments) {
-  std::vector<const char*> argv = {"param_demo"};
-  for (const auto& a : arguments) argv.push_back(a.c_str());
-  return CommandLine(static_cast<int>(argv.size()), argv.data());
+// main's arguments for the parameters given; they stay valid until the next call.
+Parameters fromArguments(const std::vector<std::string>& arguments) {
+  static std::vector<std::string> kept;
+  static std::vector<const char*> argv;
+  kept = arguments;
+  argv = {"param_demo"};
+  for (const auto& a : kept) argv.push_back(a.c_str());
+  argv.push_back(nullptr);
+  return Parameters(static_cast<int>(argv.size()) - 1, argv.data());
 }
 
 TEST(ParamDemoTest, ScreenRowsForEachCommandLine) {
@@ -92,6 +96,30 @@ TEST(ParamDemoTest, ScreenRowsForEachCommandLine) {
   check(scrolled);
 }
 
+// No limit but memory: 200 parameters, and one of 5000 bytes, are shown whole.
+TEST(ParamDemoTest, EveryParameterIsShownHoweverManyAndLong) {
+  std::vector<std::string> many;
+  for (int i = 1; i <= 200; ++i) many.push_back(std::to_string(i));
+  const std::string long5000(5000, 'x');
+  const struct {
+    const char* what;
+    std::vector<std::string> arguments;
+    std::string row20, row21;
+  } cases[] = {
+      {"200 parameters", many, "Parameter 199 is \"199\"", "Parameter 200 is \"200\""},
+      {"5000 bytes", {long5000, "end"}, std::string(56, 'x') + "\"", "Parameter 2 is \"end\""},
+  };
+  for (const auto& c : cases) {
+    Screen screen;
+    FakeHost host;
+    Console console(screen, host);
+    showParameters(console, fromArguments(c.arguments));
+    EXPECT_EQ(pictureRow(screen, 20), padded(c.row20)) << c.what;
+    EXPECT_EQ(pictureRow(screen, 21), padded(c.row21)) << c.what;
+    EXPECT_EQ(pictureRow(screen, 24), padded(kPrompt)) << c.what;
+  }
+}
+
 TEST(ParamDemoTest, TextIsLightGreyOnTheStartingBackground) {
   struct Case {
     std::uint8_t start;
@@ -125,12 +153,7 @@ TEST(ParamDemoTest, TheWaitEndsOnAKeyAndLeavesItWaiting) {
   waitForAnyKey(console);
   EXPECT_EQ(host.waits, (std::vector<int>{-1, -1, -1}));  // no spinning: each pass sleeps
   EXPECT_EQ(host.keys, (std::deque<int>{0, 60}));
-  try {
-    console.endProgram(0);
-    FAIL() << "the program did not end";
-  } catch (const ProgramEnded& ended) {
-    EXPECT_EQ(ended.status, 0);
-  }
+  EXPECT_EQ(console.endProgram(0), (ProgramEnd{0, 0}));
 }
 
 TEST(ParamDemoTest, TheInterruptKeyAtThePromptEndsWith255) {
@@ -140,12 +163,7 @@ TEST(ParamDemoTest, TheInterruptKeyAtThePromptEndsWith255) {
   showParameters(console, fromArguments({"a", "b"}));
   host.onWait = [&] { host.interrupt = true; };
   waitForAnyKey(console);
-  try {
-    console.endProgram(0);
-    FAIL() << "the program did not end";
-  } catch (const ProgramEnded& ended) {
-    EXPECT_EQ(ended.status, 255);
-  }
+  EXPECT_EQ(console.endProgram(0), (ProgramEnd{255, 0}));
   EXPECT_EQ(pictureRow(screen, 14), padded(kPrompt));
   EXPECT_EQ(pictureRow(screen, 15), padded("^C"));
   EXPECT_EQ(screen.cursorRow(), 16);

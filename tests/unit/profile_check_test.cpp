@@ -483,21 +483,81 @@ TEST(ProfileCheck, ProfilesThatCannotBeOpenedOrRead) {
   }
 }
 
+// Files written on Unix: each kind of text the shell reads otherwise than an editor shows it.
+TEST(ProfileCheck, WarnsOfWhatAUnixEditorWrites) {
+  const std::string menu = "MENU T\r\n";
+  const std::string pad = "Entry               ";
+  const std::pair<std::string, std::vector<std::string>> cases[] = {
+      {"* a\nMENU T\n",
+       {"1: note:", "1: warning: no MENU line",
+        "1: warning: line feed without a carriage return (the first of 2"}},
+      {"* a\r\n* b\nc\r\nMENU T",
+       {"1: note:", "2: note:", "2: warning: line feed without", "3: note:", "3: note:"}},
+      {"\xEF\xBB\xBFSET BACK COLOR 1\r\nMENU T",
+       {"1: warning: unknown keyword \"∩╗┐SET\"", "1: warning: UTF-8 byte-order mark",
+        "2: note:", "2: note:"}},
+      {"MENU Caf\xC3\xA9",
+       {"1: note:", "1: warning: the line \"MENU Caf├⌐\" reads as \"MENU Café\" in UTF-8",
+        "1: note:"}},
+      {menu + pad + "/bin/ok                                 $HOME ${X} ~/y 5$",
+       {"1: note:", "2: note:", "2: warning: parameter \"$HOME\"", "2: warning: parameter \"${X}\"",
+        "2: warning: parameter \"~/y\""}},
+      {menu + pad + "C:\\EDIT.EXE                             A:\\X",
+       {"1: note:", "2: note:", "2: warning: parameter \"A:\\X\" is a DOS path",
+        "2: warning: program \"C:\\EDIT.EXE\" is a DOS path",
+        "2: warning: program \"C:\\EDIT.EXE\": no such file"}},
+      {menu + pad + std::string("/bin/ok\0x", 9),
+       {"1: note:", "2: note:", "2: warning: NUL byte in the program (its character 8)"}},
+      {std::string("SET BACK\0COLOR 1\r\nMENU T", 24),
+       {"1: warning: unknown action \"1\"",
+        "1: warning: NUL byte in the line (its character 9): "
+        "it is part of the word it stands in",
+        "2: note:", "2: note:"}},
+  };
+  for (const auto& [content, expected] : cases) {
+    SCOPED_TRACE(content);
+    const Checked c = check(content);
+    std::vector<std::string> lines;
+    for (const std::string& l : c.lines) lines.push_back(l.substr(std::string("p.pro:").size()));
+    expectFindings(lines, expected);
+  }
+}
+
+TEST(ProfileCheck, SummarisesPastAFewHundredFindings) {
+  std::string content;
+  for (int i = 0; i < 1000; ++i) content += "SET BAR1 OFF\r\n";
+  const Checked c = check(content);
+  ASSERT_EQ(c.lines.size(), static_cast<std::size_t>(kShownFindings) + 1);
+  EXPECT_EQ(c.lines.back(), "p.pro: note: 701 more findings not shown: 700 notes, 1 warning");
+  EXPECT_EQ(c.status, kCheckWarnings);
+}
+
 TEST(SystemProgramFiles, TellsWhatAStartWouldReport) {
   const std::filesystem::path dir =
       std::filesystem::temp_directory_path() / ("check_test." + std::to_string(getpid()));
   std::filesystem::create_directories(dir);
-  const std::string plain = (dir / "plain").string();
-  std::ofstream(plain) << "text\n";
-  chmod(plain.c_str(), 0644);
-  const std::string script = (dir / "script").string();
-  std::ofstream(script) << "#!/bin/sh\n";
-  chmod(script.c_str(), 0755);
+  // A file of the folder with that content and mode.
+  const auto file = [&dir](const char* name, const std::string& content, mode_t mode) {
+    const std::string path = (dir / name).string();
+    std::ofstream(path) << content;
+    chmod(path.c_str(), mode);
+    return path;
+  };
+  const std::string plain = file("plain", "text\n", 0644);
+  const std::string script = file("script", "#!/bin/sh\n", 0755);
+  const std::string text = file("text", "echo hello\n", 0755);
+  const std::string empty = file("empty", "", 0755);
+  const std::string lost = file("lost", "#! /no/such/interpreter -x\n", 0755);
+  const std::string byPlain = file("by-plain", "#!" + plain + "\n", 0755);
 
   SystemProgramFiles programs;
   const std::pair<std::string, std::int16_t> cases[] = {
       {script, 0},
       {"/bin/sh", 0},
+      {text, 11},
+      {empty, 11},
+      {lost, 2},
+      {byPlain, 5},
       {(dir / "missing").string(), 2},
       {(dir / "no/such/dir/x").string(), 3},
       {plain + "/x", 3},
@@ -506,6 +566,9 @@ TEST(SystemProgramFiles, TellsWhatAStartWouldReport) {
   };
   for (const auto& [path, error] : cases)
     EXPECT_EQ(programs.launchError(path.c_str()), error) << path;
+  EXPECT_EQ(programs.scriptInterpreter(lost.c_str()), "/no/such/interpreter");
+  EXPECT_EQ(programs.scriptInterpreter(text.c_str()), "");
+  EXPECT_EQ(programs.scriptInterpreter("/bin/sh"), "");
   std::filesystem::remove_all(dir);
 }
 

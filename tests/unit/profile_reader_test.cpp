@@ -747,3 +747,37 @@ TEST(ProfileReader, AMillionSetLinesAreAllApplied) {
 }
 
 }  // namespace
+
+// The line end is found sixteen bytes at a time: a CR or a Ctrl-Z at any column, on either
+// side of a read's edge, must stop the take and the skip exactly where a byte-by-byte reading
+// would.
+TEST(ProfileFile, StopsAtTheLineEndWhereverItFalls) {
+  for (const char stop : {'\r', '\x1a'}) {
+    for (std::size_t column = 0; column <= 100; ++column) {
+      for (std::size_t chunk : {std::size_t{1}, std::size_t{15}, std::size_t{16}, std::size_t{17},
+                                std::size_t{1} << 16}) {
+        SCOPED_TRACE(std::string(stop == '\r' ? "CR" : "Ctrl-Z") + " at " + std::to_string(column) +
+                     ", reads of " + std::to_string(chunk));
+        std::string line;
+        for (std::size_t i = 0; i < column; ++i) line += static_cast<char>('A' + i % 26);
+        MemoryFiles files;
+        files.add("P", line + stop + "\nNEXT\r\n", chunk);
+        ProfileFile file(files);
+        ASSERT_TRUE(file.open("P"));
+        Text<80> taken;
+        ASSERT_TRUE(file.take(80, taken));
+        EXPECT_EQ(taken.view(), line.substr(0, 80));
+        ASSERT_TRUE(file.skipLine());
+        EXPECT_EQ(file.skipped(), column > 80 ? column - 80 : 0);
+        bool end = false;
+        ASSERT_TRUE(file.atEnd(end));
+        EXPECT_EQ(end, stop == '\x1a');
+        if (stop == '\r') {
+          ASSERT_TRUE(file.take(80, taken));
+          EXPECT_EQ(taken.view(), "NEXT");
+        }
+        EXPECT_TRUE(file.close());
+      }
+    }
+  }
+}

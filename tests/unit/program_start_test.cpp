@@ -9,10 +9,11 @@
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <thread>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "shell/program_start.h"
@@ -55,8 +56,19 @@ class ProgramStartTest : public ::testing::Test {
     return s.str();
   }
 
+  // Waits for the program as the terminal host would, without a terminal.
+  struct Reaper : JobWatch {
+    std::vector<pid_t> watched;
+    void waitForJob(pid_t pid) override {
+      watched.push_back(pid);
+      while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+      }
+    }
+  };
+
   std::string dir_;
-  PosixProgramStarter starter_;
+  Reaper reaper_;
+  PosixProgramStarter starter_{reaper_};
 };
 
 TEST_F(ProgramStartTest, FailedStartsGiveTheirErrorNumbers) {
@@ -169,40 +181,6 @@ TEST_F(ProgramStartTest, ArgumentZeroIsThePath) {
   EXPECT_EQ(readAll(out), std::string("/bin/cat\0/proc/self/cmdline\0", 28));
 }
 
-volatile std::sig_atomic_t gInterrupts = 0;
-void countInterrupt(int) {
-  gInterrupts = gInterrupts + 1;
-}
-
-TEST_F(ProgramStartTest, InterruptKeysAreIgnoredWhileWaitingAndRestoredAfterwards) {
-  struct sigaction counting {
-  }, oldInterrupt{}, oldQuit{};
-  counting.sa_handler = countInterrupt;
-  sigemptyset(&counting.sa_mask);
-  sigaction(SIGINT, &counting, &oldInterrupt);
-  struct sigaction quitDefault {};
-  quitDefault.sa_handler = SIG_DFL;
-  sigaction(SIGQUIT, &quitDefault, &oldQuit);
-  gInterrupts = 0;
-
-  // The program interrupts the shell that waits for it, and quits it too: both are ignored.
-  const std::string p =
-      writeFile("kills.sh", "#!/bin/sh\nkill -INT $PPID\nkill -QUIT $PPID\n", 0755);
-  EXPECT_EQ(starter_.runProgram(p, ""), 0);
-  EXPECT_EQ(gInterrupts, 0);
-
-  struct sigaction after {};
-  sigaction(SIGINT, nullptr, &after);
-  EXPECT_EQ(after.sa_handler, &countInterrupt);
-  sigaction(SIGQUIT, nullptr, &after);
-  EXPECT_EQ(after.sa_handler, SIG_DFL);
-  raise(SIGINT);
-  EXPECT_EQ(gInterrupts, 1);
-
-  sigaction(SIGINT, &oldInterrupt, nullptr);
-  sigaction(SIGQUIT, &oldQuit, nullptr);
-}
-
 TEST_F(ProgramStartTest, TheProgramStartsWithDefaultSignalsAndNoneBlocked) {
   // The shell ignores and blocks signals of its own; none of that reaches the program.
   struct sigaction ignore {
@@ -234,64 +212,17 @@ TEST_F(ProgramStartTest, TheProgramStartsWithDefaultSignalsAndNoneBlocked) {
   EXPECT_EQ(ignored & 0x7fffffffu, 0u);
 }
 
-volatile std::sig_atomic_t gEndSignals = 0;
-void countEndSignal(int) {
-  gEndSignals = gEndSignals + 1;
-}
-
-// SIGTERM or SIGHUP to the shell while a program runs goes to the program first; the wait ends
-// when the program does (a program that ignores it is killed after a grace time), and then the
-// shell's own handler gets the signal. A signal the shell ignores reaches nobody.
-TEST_F(ProgramStartTest, EndSignalsWhileWaitingGoToTheProgramThenToTheShell) {
-  const struct {
-    const char* name;
-    int signal;
-    bool shellIgnores;
-    const char* traps;  // the program's own signal handling
-    int steps;          // how long it waits unless ended, in twentieths of a second
-    const char* log;    // what the program wrote by the end
-    int shellSignals;   // times the shell's handler ran
-  } cases[] = {
-      {"ended by SIGTERM", SIGTERM, false, "trap 'echo TERM >>log; exit 0' TERM\n", 200, "TERM\n",
-       1},
-      {"ended by SIGHUP", SIGHUP, false, "trap 'echo HUP >>log; exit 0' HUP\n", 200, "HUP\n", 1},
-      {"killed after ignoring SIGTERM", SIGTERM, false, "trap '' TERM\n", 200, "", 1},
-      {"SIGHUP ignored by the shell", SIGHUP, true, "", 10, "survived\n", 0},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    unlink(path("ready").c_str());
-    unlink(path("log").c_str());
-    struct sigaction mine {
-    }, old{};
-    mine.sa_handler = c.shellIgnores ? SIG_IGN : countEndSignal;
-    sigemptyset(&mine.sa_mask);
-    sigaction(c.signal, &mine, &old);
-    gEndSignals = 0;
-
-    // Says it is ready, then waits in short steps, so that nothing outlives it for long.
-    const std::string p =
-        writeFile("ends.sh",
-                  "#!/bin/sh\ncd '" + dir_ + "'\n" + c.traps + "echo >ready\ni=0\nwhile [ $i -lt " +
-                      std::to_string(c.steps) +
-                      " ]; do sleep 0.05; i=$((i+1)); done\n"
-                      "echo survived >>log\n",
-                  0755);
-    const std::string ready = path("ready");
-    std::thread sender([&] {
-      for (int i = 0; i < 400 && access(ready.c_str(), F_OK) != 0; ++i) usleep(10000);
-      kill(getpid(), c.signal);
-    });
-    EXPECT_EQ(starter_.runProgram(p, ""), 0);
-    sender.join();
-
-    EXPECT_EQ(readAll(path("log")), c.log);
-    EXPECT_EQ(gEndSignals, c.shellSignals);
-    struct sigaction after {};
-    sigaction(c.signal, nullptr, &after);
-    EXPECT_EQ(after.sa_handler, mine.sa_handler) << "the shell's disposition is back";
-    sigaction(c.signal, &old, nullptr);
-  }
+// The program leads a process group of its own, which the watch is handed.
+TEST_F(ProgramStartTest, TheProgramLeadsAProcessGroupOfItsOwn) {
+  const std::string out = path("group");
+  const std::string p = writeFile(
+      "group.sh", "#!/bin/sh\nexec awk '{print $1, $5}' /proc/self/stat > " + out + "\n", 0755);
+  ASSERT_EQ(starter_.runProgram(p, ""), 0);
+  ASSERT_EQ(reaper_.watched.size(), 1u);
+  const std::string expected =
+      std::to_string(reaper_.watched[0]) + " " + std::to_string(reaper_.watched[0]) + "\n";
+  EXPECT_EQ(readAll(out), expected);
+  EXPECT_NE(reaper_.watched[0], getpgrp());
 }
 
 TEST(LaunchErrorTest, ErrnoValuesMapToTheirNumbers) {

@@ -1,6 +1,7 @@
-// The renderer, with the ANSI capability defaults so that nothing depends on TERM: exact bytes
-// for the small frames, and a small terminal emulator that replays whole frames and is
-// compared with the model.
+// The renderer: exact bytes for the small frames, and a small terminal emulator that replays
+// whole frames on terminals of several kinds (back-colour erase or not, repeat or not, 8, 16,
+// 256 or no colours, relative moves or cup alone) and is compared with the model, with the byte
+// counts of the frames a slow link cares about.
 #include "console/term/renderer.h"
 
 #include <gtest/gtest.h>
@@ -16,12 +17,10 @@
 
 namespace {
 
-constexpr std::string_view kHide = "\x1b[?25l";
-constexpr std::string_view kShow = "\x1b[?25h";
-
-std::string cup(int row, int column) {
-  return "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H";
-}
+// The ANSI defaults' take-over: scroll region, origin mode, insert mode, ASCII in G0,
+// auto-wrap; then the Meta-key mode saved and set.
+const std::string kAnsiTakeOver =
+    "\x1b[1;25r\x1b[?6l\x1b[4l\x1b(B\x1b[?7h" + std::string(Renderer::kMetaSet);
 
 struct StringSink : OutputSink {
   std::string out;
@@ -44,31 +43,49 @@ struct TermCell {
   Look look;
 };
 
-// Understands exactly what the ANSI defaults send and records anything else as an error, as
-// well as any write outside the terminal and any reliance on automatic wrapping.
+// Understands what the renderer may send and records anything else as an error, as well as any
+// write or move outside the terminal, any reliance on automatic wrapping and any line feed that
+// would scroll.
 class Emulator {
  public:
-  Emulator(int columns, int rows, char32_t fill = '#')
-      : columns_(columns), rows_(rows), cells_(columns * rows, TermCell{fill, Look{}}) {}
+  Emulator(int columns, int rows, bool bce = false, bool lineFeedReturns = false)
+      : columns_(columns),
+        rows_(rows),
+        bce_(bce),
+        lineFeedReturns_(lineFeedReturns),
+        cells_(columns * rows, TermCell{'#', Look{}}) {}
 
   void feed(std::string_view bytes) {
     for (std::size_t i = 0; i < bytes.size();) {
       auto b = static_cast<unsigned char>(bytes[i]);
       if (b == 0x1b) {
         i = escape(bytes, i);
-      } else if (b == 7) {
+        continue;
+      }
+      ++i;
+      if (b == 7) {
         ++bells;
-        ++i;
+      } else if (b == '\r') {
+        column = 0;
+        pendingWrap_ = false;
+      } else if (b == '\n') {
+        if (row + 1 >= rows_) error("line feed scrolls");
+        row = std::min(row + 1, rows_ - 1);
+        if (lineFeedReturns_) column = 0;
+        pendingWrap_ = false;
+      } else if (b == '\b') {
+        if (pendingWrap_) error("backspace after the last column");
+        column = std::max(column - 1, 0);
       } else if (b < 0x20 || b == 0x7f) {
         error("raw control byte " + std::to_string(b));
-        ++i;
       } else {
-        i = print(bytes, i);
+        i = print(bytes, i - 1);
       }
     }
   }
 
-  const TermCell& at(int row, int column) const { return cells_[row * columns_ + column]; }
+  const TermCell& at(int r, int c) const { return cells_[r * columns_ + c]; }
+  bool metaMode() const { return meta_; }
 
   std::vector<std::string> errors;
   int row = 0, column = 0;
@@ -79,6 +96,8 @@ class Emulator {
   void error(std::string e) { errors.push_back(std::move(e)); }
 
   std::size_t escape(std::string_view s, std::size_t i) {
+    if (i + 1 < s.size() && (s[i + 1] == '>' || s[i + 1] == '=')) return i + 2;
+    if (i + 2 < s.size() && s[i + 1] == '(' && s[i + 2] == 'B') return i + 3;
     if (i + 1 >= s.size() || s[i + 1] != '[') {
       error("not a CSI sequence");
       return i + 1;
@@ -101,20 +120,40 @@ class Emulator {
       error("cut-off sequence");
       return j;
     }
-    char final = s[j];
-    if (privateMode && params[0] == 25 && (final == 'l' || final == 'h')) {
-      cursorVisible = final == 'h';
-    } else if (privateMode) {
-      error("unknown private mode");
+    const char final = s[j];
+    const int n = any && params[0] > 0 ? params[0] : 1;
+    if (privateMode) {
+      privateSequence(params, final);
     } else if (final == 'H') {
-      int r = params.size() > 0 && params[0] > 0 ? params[0] : 1;
-      int c = params.size() > 1 && params[1] > 0 ? params[1] : 1;
-      if (r > rows_ || c > columns_) error("cursor moved off the terminal");
-      row = r - 1;
-      column = c - 1;
-      pendingWrap_ = false;
+      moveTo(params[0] > 0 ? params[0] - 1 : 0,
+             params.size() > 1 && params[1] > 0 ? params[1] - 1 : 0);
+    } else if (final == 'A') {
+      moveTo(row - n, column);
+    } else if (final == 'B') {
+      moveTo(row + n, column);
+    } else if (final == 'C') {
+      moveTo(row, column + n);
+    } else if (final == 'D') {
+      moveTo(row, column - n);
+    } else if (final == 'G') {
+      moveTo(row, n - 1);
+    } else if (final == 'd') {
+      moveTo(n - 1, column);
     } else if (final == 'J' && params[0] == 2) {
-      for (auto& cell : cells_) cell = TermCell{' ', Look{-1, look_.bg, false, false}};
+      for (auto& cell : cells_) cell = erased();
+    } else if (final == 'K' && params[0] == 0) {
+      for (int c = column; c < columns_; ++c) cells_[row * columns_ + c] = erased();
+    } else if (final == 'X') {
+      for (int c = column; c < std::min(columns_, column + n); ++c)
+        cells_[row * columns_ + c] = erased();
+    } else if (final == 'b') {
+      for (int k = 0; k < n; ++k) put(last_);
+    } else if (final == 'r') {
+      if (any && (params[0] != 1 || params.size() < 2 || params[1] != rows_))
+        error("scroll region not the whole screen");
+      moveTo(0, 0);
+    } else if (final == 'l' && params[0] == 4) {
+      // insert mode off
     } else if (final == 'm') {
       if (!any) params = {0};
       for (int p : params) sgr(p);
@@ -122,6 +161,28 @@ class Emulator {
       error(std::string("unknown sequence ") + final);
     }
     return j + 1;
+  }
+
+  void privateSequence(const std::vector<int>& params, char final) {
+    const int p = params[0];
+    if (p == 25 && (final == 'l' || final == 'h')) {
+      cursorVisible = final == 'h';
+    } else if (p == 1036) {
+      if (final == 's') saved_ = meta_;
+      if (final == 'h') meta_ = true;
+      if (final == 'r') meta_ = saved_;
+    } else if (final != 'l' && !(p == 7 && final == 'h')) {
+      error("unknown private mode " + std::to_string(p) + final);
+    }
+  }
+
+  TermCell erased() const { return TermCell{' ', Look{-1, bce_ ? look_.bg : -1, false, false}}; }
+
+  void moveTo(int r, int c) {
+    if (r < 0 || c < 0 || r >= rows_ || c >= columns_) error("cursor moved off the terminal");
+    row = std::clamp(r, 0, rows_ - 1);
+    column = std::clamp(c, 0, columns_ - 1);
+    pendingWrap_ = false;
   }
 
   void sgr(int p) {
@@ -154,23 +215,27 @@ class Emulator {
     }
     for (std::size_t k = 1; k < n && i + k < s.size(); ++k)
       c = (c << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
-    if (pendingWrap_) error("relied on automatic wrapping");
-    if (row >= rows_ || column >= columns_) {
-      error("wrote off the terminal");
-    } else {
-      cells_[row * columns_ + column] = TermCell{c, look_};
-      if (column == columns_ - 1)
-        pendingWrap_ = true;
-      else
-        ++column;
-    }
+    put(c);
     return i + n;
   }
 
+  void put(char32_t c) {
+    last_ = c;
+    if (pendingWrap_) error("relied on automatic wrapping");
+    cells_[row * columns_ + column] = TermCell{c, look_};
+    if (column == columns_ - 1)
+      pendingWrap_ = true;
+    else
+      ++column;
+  }
+
   int columns_, rows_;
+  bool bce_, lineFeedReturns_;
   std::vector<TermCell> cells_;
   Look look_;
+  char32_t last_ = ' ';
   bool pendingWrap_ = false;
+  bool meta_ = false, saved_ = false;
 };
 
 // Only the model's own operations bump its revision, which is what tells the renderer that a
@@ -190,16 +255,63 @@ void set(Screen& screen, int column, int row, Cell cell) {
   touch(screen);
 }
 
-Look expectedLook(std::uint8_t attr, int colors) {
+bool plainScreen(const Screen& screen) {
+  for (int row = 1; row <= 25; ++row)
+    for (int column = 1; column <= 80; ++column)
+      if (screen.cell(column, row).attr != 7) return false;
+  return true;
+}
+
+// How an attribute must show: in the terminal's own colours on a plain screen or a terminal
+// without colours.
+Look expectedLook(std::uint8_t attr, int colors, bool plain) {
   static constexpr int kAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
   Look l;
+  if (plain) return l;
   int fg = attr & 15;
   l.fg = kAnsi[fg & 7] + ((fg & 8) && colors >= 16 ? 8 : 0);
   l.bold = (fg & 8) && colors < 16;
   l.bg = kAnsi[(attr >> 4) & 7];
   l.blink = (attr & 0x80) != 0;
+  if (colors == 0) l.fg = l.bg = -1;
   return l;
 }
+
+// The kinds of terminal the frames are replayed on.
+struct Kind {
+  const char* name;
+  int colors;
+  bool bce, ech, rep, relative, lineFeedReturns;
+  std::size_t firstFrameBytes;  // at most, for the menu-like screen
+  bool ansiCup = true;
+};
+
+TerminalCaps capsFor(const Kind& k) {
+  TerminalCaps caps = TerminalCaps::ansi(k.colors);
+  caps.setBackColorErase(k.bce);
+  if (k.colors == 0) caps.set(Cap::kSetaf, "").set(Cap::kSetab, "");
+  if (k.ech) caps.set(Cap::kEch, "\x1b[%p1%dX");
+  if (k.rep) caps.set(Cap::kRep, "%p1%c\x1b[%p2%{1}%-%db");
+  if (k.relative)
+    caps.set(Cap::kHpa, "\x1b[%i%p1%dG").set(Cap::kVpa, "\x1b[%i%p1%dd");
+  else
+    caps.set(Cap::kCuf, "").set(Cap::kCub, "").set(Cap::kCuu, "").set(Cap::kCud, "");
+  // The same move as the ANSI cup, said another way, so that it must go through tparm.
+  if (!k.ansiCup) caps.set(Cap::kCup, "\x1b[%i%p1%{0}%+%d;%p2%dH");
+  return caps;
+}
+
+const Kind kKinds[] = {
+    // Without bce every blue blank is written; without rep every frame glyph.
+    {"ansi, 8 colours", 8, false, false, false, false, false, 4400},
+    {"ansi, 16 colours, relative moves", 16, false, false, false, true, true, 4400},
+    {"xterm: bce, ech, rep, 256 colours", 256, true, true, true, true, true, 1800},
+    {"xterm without ONLCR", 256, true, true, true, true, false, 1800},
+    {"rep without bce", 16, false, true, true, true, true, 2200},
+    {"linux console: bce, ech, 8 colours", 8, true, true, false, true, true, 3300},
+    {"no colours (vt100)", 0, false, false, false, true, false, 2600},
+    {"cup through tparm", 8, true, true, true, false, false, 1900, false},
+};
 
 class RendererTest : public ::testing::Test {
  protected:
@@ -217,14 +329,9 @@ class RendererTest : public ::testing::Test {
   Screen screen;
 };
 
-TEST_F(RendererTest, FirstFrameClearsAndDrawsEveryCellInOneWrite) {
-  std::string expected = std::string(kHide) + "\x1b[m\x1b[H\x1b[2J\x1b[37m\x1b[40m";
-  for (int row = 1; row <= 25; ++row) {
-    if (row > 1) expected += cup(row, 1);
-    expected += std::string(80, ' ');
-  }
-  expected += cup(1, 1) + std::string(kShow);
-  EXPECT_EQ(frame(), expected);
+TEST_F(RendererTest, FirstFrameTakesOverClearsAndWritesNoBlank) {
+  // A plain screen: the terminal's own colours, its clear, and nothing else.
+  EXPECT_EQ(frame(), kAnsiTakeOver + "\x1b[m\x1b[H\x1b[2J");
   EXPECT_EQ(sink.writes, 1);
 }
 
@@ -234,18 +341,31 @@ TEST_F(RendererTest, LaterFramesSendOnlyWhatChanged) {
   EXPECT_EQ(sink.writes, 0);
 
   set(screen, 5, 3, Cell{'A', 0x07});
-  EXPECT_EQ(frame(), std::string(kHide) + cup(3, 5) + "A" + cup(1, 1) + std::string(kShow));
+  EXPECT_EQ(frame(), "\x1b[3;5HA\x1b[2A\r") << "there and back the short way";
 
   screen.placeCursor(20, 10);
-  EXPECT_EQ(frame(), cup(10, 20)) << "a cursor move alone";
+  EXPECT_EQ(frame(), "\x1b[10;20H") << "a cursor move alone";
 
   // Neighbouring cells follow each other without a cursor move; the cursor is already where
   // the model's cursor is after the last one.
   set(screen, 17, 10, Cell{'x', 0x07});
   set(screen, 18, 10, Cell{'y', 0x07});
   set(screen, 19, 10, Cell{'z', 0x07});
-  EXPECT_EQ(frame(), std::string(kHide) + cup(10, 17) + "xyz" + std::string(kShow));
+  EXPECT_EQ(frame(), "\b\b\bxyz");
   EXPECT_EQ(sink.writes, 1);
+}
+
+TEST_F(RendererTest, AClockTickIsTheDigitAndTwoShortMoves) {
+  set(screen, 80, 25, Cell{'*', 0x1E});  // a coloured screen
+  for (int i = 0; i < 8; ++i)
+    set(screen, 30 + i, 17, Cell{static_cast<std::uint8_t>("12:00:00"[i]), 0x1A});
+  screen.placeCursor(38, 17);
+  frame();
+  set(screen, 37, 17, Cell{'1', 0x1A});
+  EXPECT_EQ(frame(), "\b\x1b[32m1") << "the clock's colour after the last cell of the frame";
+  set(screen, 36, 17, Cell{'1', 0x1A});
+  set(screen, 37, 17, Cell{'0', 0x1A});
+  EXPECT_EQ(frame(), "\b\b10");
 }
 
 TEST_F(RendererTest, AnAttributeIsSentOnceForTheCellsThatShareIt) {
@@ -254,8 +374,12 @@ TEST_F(RendererTest, AnAttributeIsSentOnceForTheCellsThatShareIt) {
   set(screen, 2, 2, Cell{'B', 0x1E});
   set(screen, 10, 2, Cell{'C', 0x1E});
   set(screen, 11, 2, Cell{'D', 0x17});
-  EXPECT_EQ(frame(), std::string(kHide) + cup(2, 1) + "\x1b[1m\x1b[33m\x1b[44mAB" + cup(2, 10) +
-                         "C\x1b[m\x1b[37m\x1b[44mD" + cup(1, 1) + std::string(kShow));
+  // No longer plain: redrawn with explicit colours, 7 included, and the cursor hidden meanwhile.
+  const std::string out = frame();
+  EXPECT_NE(out.find("\x1b[1m\x1b[33;44mAB"), std::string::npos) << out;
+  EXPECT_NE(out.find("C\x1b[m\x1b[37;44mD"), std::string::npos) << out;
+  EXPECT_EQ(out.substr(0, 6), "\x1b[?25l");
+  EXPECT_TRUE(out.ends_with("\x1b[?25h"));
 }
 
 struct Transition {
@@ -269,16 +393,19 @@ class AttributeTransitionTest : public ::testing::TestWithParam<Transition> {};
 TEST_P(AttributeTransitionTest, SendsTheSmallestChange) {
   const Transition& t = GetParam();
   TerminalCaps caps = TerminalCaps::ansi(t.colors);
+  if (t.colors == 0) caps.set(Cap::kSetaf, "").set(Cap::kSetab, "");
   GlyphTable glyphs = GlyphTable::utf8();
   StringSink sink;
   Renderer renderer(caps, glyphs, sink);
   Screen screen(t.from);
+  for (int row = 1; row <= 25; ++row)
+    for (int column = 1; column <= 80; ++column) screen.cell(column, row) = Cell{'o', t.from};
+  screen.cell(80, 1) = Cell{'#', 0x70};  // never a plain screen
   renderer.render(screen);
   set(screen, 1, 1, Cell{'x', t.to});
   sink.out.clear();
   renderer.render(screen);
-  EXPECT_EQ(sink.out,
-            std::string(kHide) + std::string(t.sgr) + "x" + cup(1, 1) + std::string(kShow));
+  EXPECT_EQ(sink.out, std::string(t.sgr) + "x\r");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -290,14 +417,16 @@ INSTANTIATE_TEST_SUITE_P(
         Transition{8, 0x07, 0x17, "\x1b[44m"}, Transition{8, 0x07, 0x67, "\x1b[43m"},
         // With 8 colours a bright foreground is bold, and only a reset takes bold away.
         Transition{8, 0x07, 0x0F, "\x1b[1m"}, Transition{8, 0x07, 0x0C, "\x1b[1m\x1b[31m"},
-        Transition{8, 0x0F, 0x07, "\x1b[m\x1b[37m\x1b[40m"}, Transition{8, 0x0F, 0x0E, "\x1b[33m"},
+        Transition{8, 0x0F, 0x07, "\x1b[m\x1b[37;40m"}, Transition{8, 0x0F, 0x0E, "\x1b[33m"},
         // With 16 colours bright ones are colours 8 to 15 and nothing is bold.
         Transition{16, 0x07, 0x0F, "\x1b[97m"}, Transition{16, 0x07, 0x09, "\x1b[94m"},
         Transition{16, 0x0F, 0x07, "\x1b[37m"},
         // Bit 7 blinks.
-        Transition{8, 0x07, 0x87, "\x1b[5m"}, Transition{8, 0x87, 0x07, "\x1b[m\x1b[37m\x1b[40m"},
-        Transition{8, 0x07, 0xCE, "\x1b[1m\x1b[5m\x1b[33m\x1b[41m"},
-        Transition{8, 0x8F, 0x0F, "\x1b[m\x1b[1m\x1b[37m\x1b[40m"}));
+        Transition{8, 0x07, 0x87, "\x1b[5m"}, Transition{8, 0x87, 0x07, "\x1b[m\x1b[37;40m"},
+        Transition{8, 0x07, 0xCE, "\x1b[1m\x1b[5m\x1b[33;41m"},
+        Transition{8, 0x8F, 0x0F, "\x1b[m\x1b[1m\x1b[37;40m"},
+        // Without colours: bold for bright, blink as blink, never a colour.
+        Transition{0, 0x07, 0x17, ""}, Transition{0, 0x07, 0x8C, "\x1b[1m\x1b[5m"}));
 
 struct GlyphCase {
   std::uint8_t byte;
@@ -307,9 +436,8 @@ struct GlyphCase {
 TEST(RendererGlyphs, ModelBytesGoOutAsGlyphsNeverRaw) {
   const GlyphCase cases[] = {
       {0x1B, "\xe2\x86\x90", "<"}, {0x07, "\xe2\x80\xa2", "*"}, {0x0A, "\xe2\x97\x99", "#"},
-      {0x0D, "\xe2\x99\xaa", "*"}, {0x08, "\xe2\x97\x98", "#"}, {0x00, " ", " "},
-      {0x7F, "\xe2\x8c\x82", "^"}, {0xC9, "\xe2\x95\x94", "+"}, {0xCD, "\xe2\x95\x90", "="},
-      {0x9B, "\xc2\xa2", "c"},
+      {0x0D, "\xe2\x99\xaa", "*"}, {0x08, "\xe2\x97\x98", "#"}, {0x7F, "\xe2\x8c\x82", "^"},
+      {0xC9, "\xe2\x95\x94", "+"}, {0xCD, "\xe2\x95\x90", "="}, {0x9B, "\xc2\xa2", "c"},
   };
   TerminalCaps caps = TerminalCaps::ansi();
   for (bool utf8 : {true, false}) {
@@ -322,8 +450,7 @@ TEST(RendererGlyphs, ModelBytesGoOutAsGlyphsNeverRaw) {
       set(screen, 1, 1, Cell{c.byte, 0x07});
       sink.out.clear();
       renderer.render(screen);
-      EXPECT_EQ(sink.out, std::string(kHide) + std::string(utf8 ? c.utf8 : c.ascii) + cup(1, 1) +
-                              std::string(kShow))
+      EXPECT_EQ(sink.out, std::string(utf8 ? c.utf8 : c.ascii) + "\r")
           << "byte " << int(c.byte) << (utf8 ? " in UTF-8" : " in ASCII");
     }
   }
@@ -332,18 +459,36 @@ TEST(RendererGlyphs, ModelBytesGoOutAsGlyphsNeverRaw) {
 TEST_F(RendererTest, FullRedrawOnRequestAndAfterRelease) {
   frame();
   renderer.requestFullRedraw();
-  EXPECT_EQ(frame().substr(0, 16), std::string(kHide) + "\x1b[m\x1b[H\x1b[2J");
+  // The terminal is put right again, but the Meta-key mode is saved only once per take-over.
+  EXPECT_EQ(frame(), "\x1b[1;25r\x1b[?6l\x1b[4l\x1b(B\x1b[?7h\x1b[m\x1b[H\x1b[2J");
 
   sink.out.clear();
   renderer.release();
-  EXPECT_EQ(sink.out, "\x1b[m" + std::string(kShow));
+  EXPECT_EQ(sink.out, "\x1b[m\x1b[?25h" + std::string(Renderer::kMetaRestore));
   EXPECT_TRUE(renderer.fullRedrawPending());
-  EXPECT_EQ(frame().substr(0, 16), std::string(kHide) + "\x1b[m\x1b[H\x1b[2J");
+  EXPECT_EQ(frame(), kAnsiTakeOver + "\x1b[m\x1b[H\x1b[2J");
 
   renderer.setTerminalSize(80, 25);
   EXPECT_EQ(frame(), "") << "the same size again is no resize";
   renderer.setTerminalSize(80, 24);
-  EXPECT_EQ(frame().substr(0, 16), std::string(kHide) + "\x1b[m\x1b[H\x1b[2J");
+  EXPECT_EQ(frame(), "\x1b[1;24r\x1b[?6l\x1b[4l\x1b(B\x1b[?7h\x1b[m\x1b[H\x1b[2J");
+}
+
+TEST_F(RendererTest, ACursorOnAHiddenRowEndsOnAFreshLineBelowTheLastShown) {
+  renderer.setTerminalSize(80, 24);
+  screen.placeCursor(1, 25);
+  screen.writeText("[exit 0]");
+  frame();
+  sink.out.clear();
+  renderer.release();
+  EXPECT_EQ(sink.out, "\r\r\n\x1b[m\x1b[?25h" + std::string(Renderer::kMetaRestore));
+
+  // On a terminal that shows the row, nothing is added.
+  renderer.setTerminalSize(80, 25);
+  frame();
+  sink.out.clear();
+  renderer.release();
+  EXPECT_EQ(sink.out, "\x1b[m\x1b[?25h" + std::string(Renderer::kMetaRestore));
 }
 
 TEST_F(RendererTest, BellGoesOutAtOnce) {
@@ -352,66 +497,263 @@ TEST_F(RendererTest, BellGoesOutAtOnce) {
   EXPECT_EQ(sink.writes, 1);
 }
 
-// Random changes to the model, frame after frame, on terminals of several sizes: the emulated
-// terminal must show the model in the part that fits, blanks elsewhere, and the cursor at the
-// model's cursor, without a write outside the terminal or a reliance on wrapping.
-struct Size {
-  int columns, rows, colors;
+// The terminal's reset strings, per capability set: what a frame takes over with and what the
+// end leaves, each part only where the terminal has the capability.
+struct ResetCase {
+  const char* name;
+  std::vector<std::pair<Cap, std::string_view>> caps;
+  std::string_view drawState, restoreOwned, restoreLeft;
 };
 
-class RendererReplayTest : public ::testing::TestWithParam<Size> {};
-
-TEST_P(RendererReplayTest, TerminalShowsTheModel) {
-  const Size size = GetParam();
-  TerminalCaps caps = TerminalCaps::ansi(size.colors);
-  GlyphTable glyphs = GlyphTable::utf8();
-  StringSink sink;
-  Renderer renderer(caps, glyphs, sink);
-  renderer.setTerminalSize(size.columns, size.rows);
-  Emulator term(size.columns, size.rows);
-  Screen screen(0x1F);
-  std::mt19937 random(size.columns * 100 + size.rows);
-
-  for (int frameNumber = 0; frameNumber < 60; ++frameNumber) {
-    int changes = frameNumber % 10 == 0 ? 400 : static_cast<int>(random() % 12);
-    for (int i = 0; i < changes; ++i)
-      screen.cell(1 + random() % 80, 1 + random() % 25) =
-          Cell{static_cast<std::uint8_t>(random()), static_cast<std::uint8_t>(random())};
-    touch(screen);
-    if (frameNumber % 7 == 3) screen.writeText("scrolls the window at the bottom row\r\n");
-    screen.placeCursor(1 + random() % 80, 1 + random() % 25);
-    if (frameNumber == 30) renderer.requestFullRedraw();
-
-    sink.out.clear();
-    sink.writes = 0;
+TEST(RendererResets, TakeOverAndEndStringsFollowTheCapabilities) {
+  const ResetCase cases[] = {
+      {"ANSI defaults",
+       {},
+       "\x1b[1;25r\x1b[?6l\x1b[4l\x1b(B\x1b[?7h",
+       "\x1b[m\x1b[?25h\x1b[?1036r",
+       "\x1b[m\x1b[?25h"},
+      {"xterm",
+       {{Cap::kSgr0, "\x1b(B\x1b[m"},
+        {Cap::kRmacs, "\x1b(B"},
+        {Cap::kCnorm, "\x1b[?12l\x1b[?25h"},
+        {Cap::kRmcup, "\x1b[?1049l\x1b[23;0;0t"},
+        {Cap::kRmkx, "\x1b[?1l\x1b>"},
+        {Cap::kXm, "\x1b[?1006;1000%?%p1%{1}%=%th%el%;"},
+        {Cap::kKmous, "\x1b[<"},
+        {Cap::kBd, "\x1b[?2004l"}},
+       "\x1b[1;25r\x1b[?6l\x1b[4l\x1b[?7h\x1b[?1049l\x1b[?1l\x1b>"
+       "\x1b[?1000;1002;1003;1006l\x1b[?2004l",
+       "\x1b(B\x1b[m\x1b[?12l\x1b[?25h\x1b[?1036r",
+       "\x1b(B\x1b[m\x1b[?12l\x1b[?25h\x1b[?1l\x1b>\x1b[?1000;1002;1003;1006l"
+       "\x1b[?2004l\x1b[?1047l"},
+      {"vt100: no insert mode, charset by SI",
+       {{Cap::kSgr0, "\x1b[m\x0f"},
+        {Cap::kRmacs, "\x0f"},
+        {Cap::kRmir, ""},
+        {Cap::kCnorm, ""},
+        {Cap::kCivis, ""},
+        {Cap::kRmkx, "\x1b[?1l\x1b>"}},
+       "\x1b[1;25r\x1b[?6l\x1b(B\x1b[?7h\x1b[?1l\x1b>",
+       "\x1b[m\x0f\x1b[?1036r",
+       "\x1b[m\x0f\x1b[?1l\x1b>"},
+      {"rxvt: screen switch after a region reset, no auto-wrap string",
+       {{Cap::kRmcup, "\x1b[r\x1b[?1049l"}, {Cap::kSmam, ""}, {Cap::kCsr, ""}},
+       "\x1b[4l\x1b[?1049l",
+       "\x1b[m\x1b[?25h\x1b[?1036r",
+       "\x1b[m\x1b[?25h\x1b[?1047l"},
+  };
+  for (const ResetCase& c : cases) {
+    TerminalCaps caps = TerminalCaps::ansi();
+    for (const auto& [cap, s] : c.caps) caps.set(cap, s);
+    GlyphTable glyphs = GlyphTable::utf8();
+    StringSink sink;
+    Renderer renderer(caps, glyphs, sink);
+    EXPECT_EQ(renderer.drawState(), c.drawState) << c.name;
+    EXPECT_EQ(renderer.restoreSequence(), c.restoreLeft) << c.name << ", before a frame";
+    Screen screen;
     renderer.render(screen);
-    term.feed(sink.out);
-    ASSERT_TRUE(term.errors.empty()) << term.errors.front() << " in frame " << frameNumber;
-    ASSERT_LE(sink.writes, 1);
+    EXPECT_EQ(renderer.restoreSequence(), c.restoreOwned) << c.name << ", frames shown";
+    sink.out.clear();
+    renderer.release();
+    EXPECT_EQ(sink.out, c.restoreOwned) << c.name << ": release writes the sequence";
+    EXPECT_EQ(renderer.restoreSequence(), c.restoreLeft) << c.name << ", handed over";
+  }
+}
 
-    for (int row = 0; row < size.rows; ++row) {
-      for (int column = 0; column < size.columns; ++column) {
-        const TermCell& shown = term.at(row, column);
+// A screen like the menu's: a blue background with black margins, double frames in four
+// colours, a title, labels and names on one page or the next.
+void paintMenuLike(Screen& screen, int page) {
+  for (int row = 1; row <= 25; ++row)
+    for (int column = 1; column <= 80; ++column)
+      screen.cell(column, row) = Cell{' ', static_cast<std::uint8_t>(column <= 4 ? 0x07 : 0x17)};
+  const std::uint8_t colours[4] = {0x1E, 0x1B, 0x1D, 0x1A};
+  for (int f = 0; f < 4; ++f) {
+    const int left = 5 + 2 * f, right = 78 - 2 * f, top = 1 + f, bottom = 19 - f;
+    for (int column = left; column <= right; ++column) {
+      screen.cell(column, top) = Cell{0xCD, colours[f]};
+      screen.cell(column, bottom) = Cell{0xCD, colours[f]};
+    }
+    for (int row = top; row <= bottom; ++row) {
+      screen.cell(left, row) = Cell{0xBA, colours[f]};
+      screen.cell(right, row) = Cell{0xBA, colours[f]};
+    }
+  }
+  const char* title = " Workstation ";
+  for (int i = 0; title[i]; ++i)
+    screen.cell(34 + i, 3) = Cell{static_cast<std::uint8_t>(title[i]), 0x1F};
+  for (int k = 0; k < 10; ++k) {
+    const int row = 6 + 2 * (k / 2), column = k % 2 == 0 ? 16 : 46;
+    std::string label = "F" + std::to_string(k + 1);
+    std::string name = "Entry number " + std::to_string(page * 10 + k + 1);
+    if ((k + page) % 3 == 0) name += " long";
+    for (std::size_t i = 0; i < label.size(); ++i)
+      screen.cell(column + static_cast<int>(i), row) =
+          Cell{static_cast<std::uint8_t>(label[i]), 0x1F};
+    for (std::size_t i = 0; i < name.size(); ++i)
+      screen.cell(column + 4 + static_cast<int>(i), row) =
+          Cell{static_cast<std::uint8_t>(name[i]), 0x1E};
+  }
+  screen.placeCursor(1, 25);
+  touch(screen);
+}
+
+void blankScreen(Screen& screen) {
+  for (int row = 1; row <= 25; ++row)
+    for (int column = 1; column <= 80; ++column) screen.cell(column, row) = Cell{' ', 0x07};
+  screen.placeCursor(1, 1);
+  touch(screen);
+}
+
+// Replays frames on the emulator and checks that it shows the model.
+class Replay {
+ public:
+  Replay(const Kind& kind, int columns = 80, int rows = 25)
+      : kind_(kind),
+        caps_(capsFor(kind)),
+        renderer_(caps_, glyphs_, sink_),
+        term_(columns, rows, kind.bce, kind.lineFeedReturns),
+        columns_(columns),
+        rows_(rows) {
+    renderer_.setTerminalSize(columns, rows);
+    renderer_.setLineFeedReturns(kind.lineFeedReturns);
+  }
+
+  // The bytes of one frame, after checking the picture.
+  std::size_t frame(const Screen& screen) {
+    sink_.out.clear();
+    sink_.writes = 0;
+    renderer_.render(screen);
+    term_.feed(sink_.out);
+    EXPECT_TRUE(term_.errors.empty()) << kind_.name << ": " << term_.errors.front();
+    term_.errors.clear();
+    // One write, unless the frame is larger than the buffer (random frames can be).
+    EXPECT_LE(sink_.writes, 1 + static_cast<int>(sink_.out.size() / Renderer::kBufferSize))
+        << kind_.name;
+    check(screen);
+    return sink_.out.size();
+  }
+
+  void check(const Screen& screen) const {
+    const bool plain = plainScreen(screen);
+    for (int row = 0; row < rows_; ++row) {
+      for (int column = 0; column < columns_; ++column) {
+        const TermCell& shown = term_.at(row, column);
         if (row < 25 && column < 80) {
           const Cell& cell = screen.cell(column + 1, row + 1);
-          ASSERT_EQ(shown.ch, cp437ToUnicode(cell.ch)) << "row " << row << " column " << column;
-          ASSERT_EQ(shown.look, expectedLook(cell.attr, size.colors)) << "row " << row;
+          const Look want = expectedLook(cell.attr, kind_.colors, plain);
+          ASSERT_EQ(shown.ch, cp437ToUnicode(cell.ch))
+              << kind_.name << ", row " << row << " column " << column;
+          // A blank shows only its background.
+          if (shown.ch == U' ')
+            ASSERT_EQ(shown.look.bg, want.bg) << kind_.name << ", row " << row << " col " << column;
+          else
+            ASSERT_EQ(shown.look, want) << kind_.name << ", row " << row << " column " << column;
         } else {
           ASSERT_EQ(shown.ch, U' ') << "outside the model, row " << row << " column " << column;
           ASSERT_EQ(shown.look.bg, -1) << "outside the model, row " << row;
         }
       }
     }
-    EXPECT_EQ(term.row, std::min(screen.cursorRow(), size.rows) - 1);
-    EXPECT_EQ(term.column, std::min(screen.cursorColumn(), size.columns) - 1);
-    EXPECT_TRUE(term.cursorVisible);
+    EXPECT_EQ(term_.row, std::min(screen.cursorRow(), rows_) - 1) << kind_.name;
+    EXPECT_EQ(term_.column, std::min(screen.cursorColumn(), columns_) - 1) << kind_.name;
+    EXPECT_TRUE(term_.cursorVisible) << kind_.name;
+  }
+
+  Renderer& renderer() { return renderer_; }
+  const Emulator& terminal() const { return term_; }
+
+ private:
+  const Kind& kind_;
+  TerminalCaps caps_;
+  GlyphTable glyphs_ = GlyphTable::utf8();
+  StringSink sink_;
+  Renderer renderer_;
+  Emulator term_;
+  int columns_, rows_;
+};
+
+TEST(RendererKinds, MenuFramesShowTheModelInFewBytes) {
+  for (const Kind& kind : kKinds) {
+    Replay replay(kind);
+    Screen screen;
+    paintMenuLike(screen, 0);
+    const std::size_t first = replay.frame(screen);
+    EXPECT_TRUE(replay.terminal().metaMode()) << kind.name << ": Meta keys with an ESC prefix";
+    paintMenuLike(screen, 1);
+    const std::size_t turn = replay.frame(screen);
+    blankScreen(screen);
+    const std::size_t clear = replay.frame(screen);
+    paintMenuLike(screen, 0);
+    const std::size_t back = replay.frame(screen);
+
+    EXPECT_LE(first, kind.firstFrameBytes) << kind.name;
+    EXPECT_LE(back, first) << kind.name << ": no second take-over of the Meta-key mode";
+    EXPECT_LE(turn, 220u) << kind.name;
+    EXPECT_LE(clear, 48u) << kind.name << ": the plain screen is the terminal's own clear";
+  }
+}
+
+TEST(RendererKinds, NoCursorHidingWhereTheEntryHasNone) {
+  TerminalCaps caps = TerminalCaps::ansi(0);
+  caps.set(Cap::kCivis, "").set(Cap::kCnorm, "").set(Cap::kSetaf, "").set(Cap::kSetab, "");
+  GlyphTable glyphs = GlyphTable::utf8();
+  StringSink sink;
+  Renderer renderer(caps, glyphs, sink);
+  Screen screen;
+  paintMenuLike(screen, 0);
+  renderer.render(screen);
+  renderer.release();
+  EXPECT_EQ(sink.out.find("\x1b[?25"), std::string::npos);
+  // Every attribute change is a reset, bold or blink.
+  for (std::size_t at = sink.out.find("\x1b["); at != std::string::npos;
+       at = sink.out.find("\x1b[", at + 1)) {
+    const std::size_t end = sink.out.find_first_not_of("0123456789;", at + 2);
+    if (end != std::string::npos && sink.out[end] == 'm') {
+      const std::string params = sink.out.substr(at + 2, end - at - 2);
+      EXPECT_TRUE(params.empty() || params == "1" || params == "5") << params;
+    }
+  }
+}
+
+// Random changes to the model, frame after frame, on terminals of several sizes and kinds: the
+// emulated terminal must show the model in the part that fits, blanks elsewhere, and the cursor
+// at the model's cursor, without a write outside the terminal or a reliance on wrapping.
+struct Size {
+  int columns, rows;
+};
+
+class RendererReplayTest : public ::testing::TestWithParam<Size> {};
+
+TEST_P(RendererReplayTest, TerminalShowsTheModel) {
+  const Size size = GetParam();
+  for (const Kind& kind : kKinds) {
+    Replay replay(kind, size.columns, size.rows);
+    Screen screen(0x1F);
+    std::mt19937 random(size.columns * 100 + size.rows);
+    for (int frameNumber = 0; frameNumber < 40; ++frameNumber) {
+      int changes = frameNumber % 10 == 0 ? 400 : static_cast<int>(random() % 12);
+      for (int i = 0; i < changes; ++i) {
+        // Runs of one cell, blanks among them, so that erases and repeats have work.
+        const int column = 1 + random() % 80, row = 1 + random() % 25;
+        const int length = 1 + random() % 12;
+        const Cell cell{static_cast<std::uint8_t>(random() % 3 == 0 ? ' ' : random()),
+                        static_cast<std::uint8_t>(random())};
+        for (int k = 0; k < length && column + k <= 80; ++k) screen.cell(column + k, row) = cell;
+      }
+      touch(screen);
+      if (frameNumber % 7 == 3) screen.writeText("scrolls the window at the bottom row\r\n");
+      if (frameNumber == 20) blankScreen(screen);
+      screen.placeCursor(1 + random() % 80, 1 + random() % 25);
+      if (frameNumber == 30) replay.renderer().requestFullRedraw();
+      replay.frame(screen);
+      if (::testing::Test::HasFatalFailure()) return;
+    }
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, RendererReplayTest,
-                         ::testing::Values(Size{80, 25, 8}, Size{80, 25, 16}, Size{80, 24, 8},
-                                           Size{132, 43, 16}, Size{40, 10, 8}, Size{1, 1, 8},
-                                           Size{100, 20, 16}));
+                         ::testing::Values(Size{80, 25}, Size{80, 24}, Size{132, 43}, Size{40, 10},
+                                           Size{1, 1}, Size{100, 20}));
 
 TEST(RendererSize, UnknownSizeIsTakenAsTheModelsSize) {
   TerminalCaps caps = TerminalCaps::ansi();

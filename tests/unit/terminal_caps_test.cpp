@@ -55,6 +55,12 @@ TEST(TerminalCaps, UnknownOrMissingTermFallsBackToAnsi) {
     for (int i = 0; i < kCapCount; ++i) EXPECT_FALSE(caps.fromEntry(static_cast<Cap>(i)));
     EXPECT_EQ(caps.cursorTo(2, 3), "\x1b[3;4H");
     EXPECT_EQ(caps.colors(), 8);
+    EXPECT_FALSE(caps.backColorErase());
+    EXPECT_FALSE(caps.has(Cap::kRep))
+        << "no repeat, erase of a run or absolute column unless known";
+    EXPECT_FALSE(caps.has(Cap::kEch));
+    EXPECT_FALSE(caps.has(Cap::kHpa));
+    EXPECT_TRUE(caps.has(Cap::kCivis));
   }
 }
 
@@ -72,15 +78,39 @@ TEST(TerminalCaps, EntriesFromTheDatabase) {
     EXPECT_FALSE(caps.lastCellScrolls());
   }
   {
-    // Padded strings, no colours: padding goes, colours take the defaults.
+    // Padded strings, no colours and no cursor hiding: padding goes, and what the entry lacks
+    // is not sent; only the strings nothing works without keep their defaults.
     TerminfoEntry entry("vt100", -1);
     if (!entry.loaded()) GTEST_SKIP() << "no vt100 entry here";
     TerminalCaps caps = TerminalCaps::fromTerminfo(entry);
     EXPECT_EQ(caps.cursorTo(0, 0), "\x1b[1;1H");
     EXPECT_EQ(caps.get(Cap::kClear), "\x1b[H\x1b[J");
     EXPECT_FALSE(caps.fromEntry(Cap::kSetaf));
-    EXPECT_EQ(caps.foreground(1), "\x1b[31m");
-    EXPECT_EQ(caps.colors(), 8);
+    EXPECT_EQ(caps.foreground(1), "");
+    EXPECT_EQ(caps.background(1), "");
+    EXPECT_EQ(caps.colors(), 0);
+    EXPECT_FALSE(caps.has(Cap::kCivis));
+    EXPECT_FALSE(caps.has(Cap::kCnorm));
+    EXPECT_FALSE(caps.has(Cap::kEch));
+    EXPECT_FALSE(caps.backColorErase());
+    EXPECT_EQ(caps.get(Cap::kBold), "\x1b[1m");
+    EXPECT_EQ(caps.get(Cap::kCsr), "\x1b[%i%p1%d;%p2%dr");
+    EXPECT_EQ(caps.get(Cap::kCr), "\r");
+  }
+  {
+    // What the renderer's erases, repeats, moves and resets use.
+    TerminfoEntry entry("xterm-256color", -1);
+    TerminalCaps caps = TerminalCaps::fromTerminfo(entry);
+    EXPECT_TRUE(caps.backColorErase());
+    EXPECT_EQ(caps.get(Cap::kEch), "\x1b[%p1%dX");
+    EXPECT_EQ(caps.get(Cap::kRep), "%p1%c\x1b[%p2%{1}%-%db");
+    EXPECT_EQ(caps.get(Cap::kHpa), "\x1b[%i%p1%dG");
+    EXPECT_EQ(caps.expand(Cap::kCsr, 0, 24), "\x1b[1;25r");
+    EXPECT_EQ(caps.get(Cap::kRmir), "\x1b[4l");
+    EXPECT_EQ(caps.get(Cap::kRmkx), "\x1b[?1l\x1b>");
+    if (caps.has(Cap::kXm)) {
+      EXPECT_EQ(caps.expand(Cap::kXm, 0), "\x1b[?1006;1000l");
+    }
   }
   {
     // Automatic margins without the VT100 pending wrap.

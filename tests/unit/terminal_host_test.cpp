@@ -5,20 +5,27 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <thread>
 
+#include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include "console/model/screen.h"
+#include "shell/program_start.h"
 
 namespace {
 
@@ -148,14 +155,15 @@ TEST_F(TerminalHostTest, TakesRawModeAndGivesTheTerminalBackExactly) {
   screen.writeText("hello");
   host.show(screen);
   std::string first = output();
-  EXPECT_EQ(first.substr(0, 16), "\x1b[?25l\x1b[m\x1b[H\x1b[2J") << "the first frame redraws all";
+  EXPECT_NE(first.find("\x1b[?1036s\x1b[?1036h\x1b[m\x1b[H\x1b[2J"), std::string::npos)
+      << "the first frame takes the terminal over and redraws all";
   EXPECT_NE(first.find("hello"), std::string::npos);
   host.show(screen);
   EXPECT_EQ(output(), "") << "nothing changed";
 
   host.restoreTerminal();
   EXPECT_TRUE(restored());
-  EXPECT_EQ(output(), "\x1b[m\x1b[?25h");
+  EXPECT_EQ(output(), "\x1b[m\x1b[?25h\x1b[?1036r");
   EXPECT_EQ(handlerOf(SIGINT), before);
   host.restoreTerminal();
   EXPECT_EQ(output(), "") << "a second restore does nothing";
@@ -249,85 +257,409 @@ TEST_F(TerminalHostTest, ResizeAndCtrlLRedrawEverything) {
   host.restoreTerminal();
 }
 
+TEST_F(TerminalHostTest, AFrameWaitsWhileKeysThatReplaceItAreWaiting) {
+  TerminalHost host;
+  ASSERT_EQ(host.start(slave_, slave_), nullptr);
+  host.show(screen);
+  output();
+
+  screen.writeText("page 2");
+  type("\x1b[6~");
+  host.show(screen);
+  EXPECT_EQ(output(), "") << "a key is waiting: its frame will replace this one";
+  EXPECT_EQ(host.takeKey(), 0);
+  EXPECT_EQ(host.takeKey(), 81);
+  host.show(screen);
+  EXPECT_NE(output().find("page 2"), std::string::npos) << "no key waits any more";
+
+  // Keys that keep coming hold a frame back for a short while only.
+  screen.writeText(" page 3");
+  type("x");
+  host.show(screen);
+  EXPECT_EQ(output(), "");
+  usleep(150 * 1000);
+  host.show(screen);
+  EXPECT_NE(output().find("page 3"), std::string::npos) << "held back too long";
+
+  // The last frame before the end goes out whatever is waiting.
+  screen.writeText(" last");
+  type("y");
+  host.suspend(screen);
+  EXPECT_NE(output().find("last"), std::string::npos);
+  host.resume();
+  host.restoreTerminal();
+}
+
 TEST_F(TerminalHostTest, SuspendHandsOverAndResumeTakesBack) {
   TerminalHost host;
   ASSERT_EQ(host.start(slave_, slave_), nullptr);
   host.show(screen);
   output();
-  auto quitBefore = handlerOf(SIGQUIT);
 
   host.suspend(screen);
   EXPECT_TRUE(restored());
-  EXPECT_EQ(output(), "\x1b[m\x1b[?25h");
-  EXPECT_EQ(handlerOf(SIGINT), SIG_IGN) << "the child's Ctrl-C is not the shell's";
-  EXPECT_EQ(handlerOf(SIGQUIT), SIG_IGN);
-  EXPECT_EQ(handlerOf(SIGTSTP), SIG_DFL);
+  EXPECT_EQ(output(), "\x1b[m\x1b[?25h\x1b[?1036r");
 
   host.resume();
   EXPECT_TRUE(raw());
-  EXPECT_NE(handlerOf(SIGINT), SIG_IGN);
-  EXPECT_EQ(handlerOf(SIGQUIT), quitBefore);
   host.show(screen);
   EXPECT_EQ(count(output(), kClear), 1) << "the child may have drawn anything";
   host.restoreTerminal();
   EXPECT_TRUE(restored());
 }
 
-// The ways out end the process: run in a child, then look at the terminal it left.
+// Runs body in a child process (its result the exit status) and gives how the child ended;
+// a child still there after timeoutMs is killed and reported as -1.
+template <typename F>
+int inChild(F body, int timeoutMs = 5000) {
+  const pid_t child = fork();
+  if (child == 0) {
+    rlimit noCore{0, 0};
+    setrlimit(RLIMIT_CORE, &noCore);  // the crash signals leave no core file behind
+    std::_Exit(body());
+  }
+  int status = 0;
+  for (int waited = 0; waited < timeoutMs; waited += 5) {
+    if (waitpid(child, &status, WNOHANG) == child) return status;
+    usleep(5000);
+  }
+  kill(child, SIGKILL);
+  waitpid(child, &status, 0);
+  return -1;
+}
+
+// The process has ended: no longer there, or a zombie that its new parent has yet to reap.
+bool goneOrDead(pid_t pid) {
+  for (int i = 0; i < 100; ++i) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string pidText, name, state;
+    if (!(stat >> pidText >> name >> state) || state == "Z") return true;
+    usleep(10000);
+  }
+  return false;
+}
+
+TEST(HangUpRuleTest, AnyHangUpOrErrorOrInputThatIsTheEndOfFile) {
+  const struct {
+    short events;
+    bool endOfFile;
+    bool hungUp;
+  } cases[] = {
+      {0, false, false},
+      {POLLIN, false, false},  // a key
+      {POLLIN, true, true},    // "input" that reads as the end of file
+      {POLLHUP, false, true},
+      {POLLIN | POLLHUP, false, true},
+      {POLLERR, false, true},
+      {POLLNVAL, false, true},
+      {POLLIN | POLLERR | POLLHUP, false, true},
+      {0, true, false},  // a read of nothing with nothing reported: no key typed
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(terminalHungUp(c.events, c.endOfFile), c.hungUp)
+        << "events " << c.events << (c.endOfFile ? " with end of file" : "");
+}
+
+// The terminal goes away without a SIGHUP (its other side closed): the wait, the key check and
+// the queued-key check each end the program as SIGHUP would, and do not spin.
+TEST_F(TerminalHostTest, AHangUpWithoutASignalEndsAsSigHup) {
+  enum class Look { kWait, kKeyWaiting, kQueued };
+  for (Look look : {Look::kWait, Look::kKeyWaiting, Look::kQueued}) {
+    int master = -1, slave = -1;
+    ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+    TerminalHost host;
+    ASSERT_EQ(host.start(slave, slave, TerminalOptions{.leaveKeysQueued = look == Look::kQueued}),
+              nullptr);
+    close(master);
+    auto start = std::chrono::steady_clock::now();
+    if (look == Look::kWait)
+      host.waitForInput(5000);
+    else
+      EXPECT_FALSE(host.keyWaiting());
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    EXPECT_TRUE(host.endPending()) << static_cast<int>(look);
+    EXPECT_EQ(host.pendingEnd(), (ProgramEnd{129, SIGHUP})) << static_cast<int>(look);
+    host.restoreTerminal();
+    close(slave);
+  }
+}
+
+// Every signal whose default action ends the program gives the terminal back (modes, plain
+// colours, cursor shown) and then ends the program by that same signal; the crash signals on
+// their async-signal-safe path. A normal end gives its status.
 TEST_F(TerminalHostTest, EveryWayOutRestoresTheTerminal) {
   const struct {
     const char* name;
-    int signal;  // 0: endProgram
-    int status;
-  } cases[] = {{"endProgram", 0, 7}, {"SIGTERM", SIGTERM, 143}, {"SIGHUP", SIGHUP, 129}};
+    int signal;  // 0: a normal end
+    bool crash;
+  } cases[] = {
+      {"normal end", 0, false},      {"SIGTERM", SIGTERM, false},     {"SIGHUP", SIGHUP, false},
+      {"SIGQUIT", SIGQUIT, false},   {"SIGUSR1", SIGUSR1, false},     {"SIGUSR2", SIGUSR2, false},
+      {"SIGALRM", SIGALRM, false},   {"SIGPIPE", SIGPIPE, false},     {"SIGXCPU", SIGXCPU, false},
+      {"SIGXFSZ", SIGXFSZ, false},   {"SIGVTALRM", SIGVTALRM, false}, {"SIGPROF", SIGPROF, false},
+      {"SIGRTMIN", SIGRTMIN, false}, {"SIGSEGV", SIGSEGV, true},      {"SIGBUS", SIGBUS, true},
+      {"SIGFPE", SIGFPE, true},      {"SIGILL", SIGILL, true},        {"SIGABRT", SIGABRT, true},
+  };
   for (const auto& c : cases) {
-    EXPECT_EXIT(
-        {
-          TerminalHost host;
-          if (host.start(slave_, slave_) != nullptr) std::_Exit(99);
-          screen.writeText("bye");
-          if (c.signal == 0) host.endProgram(screen, c.status);
-          raise(c.signal);
-          host.waitForInput(1000);
-          std::_Exit(98);
-        },
-        ::testing::ExitedWithCode(c.status), "")
-        << c.name;
+    const int status = inChild([&] {
+      TerminalHost host;
+      if (host.start(slave_, slave_) != nullptr) return 99;
+      screen.writeText("bye");
+      host.show(screen);
+      if (c.signal == 0) {
+        host.requestEnd(7);
+        return host.finish(host.pendingEnd());
+      }
+      raise(c.signal);
+      host.waitForInput(1000);
+      if (!host.endPending()) return 98;
+      return host.finish(host.pendingEnd());
+    });
+    if (c.signal == 0) {
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 7) << c.name << " " << status;
+    } else {
+      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.signal) << c.name << " " << status;
+    }
     EXPECT_TRUE(restored()) << c.name;
     std::string out = output();
-    EXPECT_EQ(out.substr(out.size() - 9), "\x1b[m\x1b[?25h") << c.name;
-    if (c.signal == 0) {
-      EXPECT_NE(out.find("bye"), std::string::npos) << "the screen is shown before the end";
+    // The frame, then plain attributes, the cursor shown and the Meta-key mode put back.
+    const std::size_t bye = out.find("bye");
+    ASSERT_NE(bye, std::string::npos) << c.name;
+    EXPECT_NE(out.find("\x1b[m\x1b[?25h\x1b[?1036r", bye), std::string::npos) << c.name;
+    if (!c.crash) {
+      EXPECT_TRUE(out.ends_with("\x1b[m\x1b[?25h\x1b[?1036r")) << c.name;
     }
   }
 }
 
-TEST_F(TerminalHostTest, StopFromOutsideRestoresAndContinueRedraws) {
-  pid_t child = fork();
+// A signal the caller ignored (nohup) stays ignored: it ends nothing, and is ignored after.
+TEST_F(TerminalHostTest, ASignalIgnoredAtTheStartEndsNothing) {
+  struct sigaction ignore {
+  }, old{};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  sigaction(SIGHUP, &ignore, &old);
+  {
+    TerminalHost host;
+    ASSERT_EQ(host.start(slave_, slave_), nullptr);
+    raise(SIGHUP);
+    host.waitForInput(10);
+    EXPECT_FALSE(host.endPending());
+    host.restoreTerminal();
+  }
+  EXPECT_EQ(handlerOf(SIGHUP), SIG_IGN);
+  sigaction(SIGHUP, &old, nullptr);
+  output();
+}
+
+// SIGTSTP from outside stops the program only when something can continue it: its process
+// group is not orphaned (a parent in another group of the same session). Otherwise it carries
+// on as if the kernel had discarded the stop. Stopped, it leaves the terminal as found; once
+// continued it has raw mode back and redraws.
+TEST_F(TerminalHostTest, AStopHappensOnlyWhereSomethingCanContinueIt) {
+  for (bool orphaned : {false, true}) {
+    const int status = inChild([&] {
+      if (setsid() < 0) return 97;
+      const pid_t program = fork();
+      if (program == 0) {
+        if (!orphaned) setpgid(0, 0);  // a job of the session leader, as under a shell
+        TerminalHost host;
+        if (host.start(slave_, slave_) != nullptr) std::_Exit(99);
+        host.show(screen);
+        kill(getpid(), SIGTSTP);
+        host.keyWaiting();  // stops here, or carries on
+        const bool rawAgain = raw();
+        host.show(screen);
+        host.requestEnd(rawAgain ? 42 : 41);
+        std::_Exit(host.finish(host.pendingEnd()));
+      }
+      int got = 0;
+      if (waitpid(program, &got, WUNTRACED) != program) return 96;
+      int stopped = 0;
+      if (WIFSTOPPED(got)) {
+        stopped = restored() ? 100 : 50;
+        kill(program, SIGCONT);
+        waitpid(program, &got, 0);
+      }
+      return WIFEXITED(got) ? WEXITSTATUS(got) + stopped : 95;
+    });
+    ASSERT_TRUE(WIFEXITED(status)) << orphaned;
+    EXPECT_EQ(WEXITSTATUS(status), orphaned ? 42 : 142)
+        << (orphaned ? "an orphaned group does not stop" : "a stop restores, raw mode after");
+    EXPECT_EQ(count(output(), kClear), orphaned ? 2 : 2) << "redrawn after the stop";
+    EXPECT_TRUE(restored());
+  }
+}
+
+// The hand-over: from suspend until resume has raw mode back, the keyboard's signals (Ctrl-C,
+// Ctrl-\, Ctrl-Z at a terminal in its own modes) are the program's and neither end, stop nor
+// interrupt the shell; afterwards Ctrl-\ and Ctrl-Z are keys and Ctrl-C is the interrupt.
+TEST_F(TerminalHostTest, KeyboardSignalsDuringAHandOverAreNotTheShells) {
+  const int status = inChild([&] {
+    // The pseudo-terminal as this process's controlling terminal, this process its foreground.
+    if (setsid() < 0 || ioctl(slave_, TIOCSCTTY, 0) != 0) return 97;
+    TerminalHost host;
+    if (host.start(slave_, slave_) != nullptr) return 99;
+    host.suspend(screen);
+    if (write(master_, "\x03\x1c\x1a", 3) != 3) return 96;
+    usleep(100000);
+    host.resume();
+    if (host.endPending() || host.interruptPending()) return 95;
+    if (write(master_, "\x1c\x1a", 2) != 2) return 94;
+    usleep(50000);
+    if (host.takeKey() != 0x1c || host.takeKey() != 0x1a) return 93;
+    if (write(master_, "\x03", 1) != 1) return 92;
+    for (int i = 0; i < 100 && !host.interruptPending(); ++i) host.waitForInput(10);
+    if (!host.interruptPending()) return 91;
+    host.discardKeys();
+    host.requestEnd(42);
+    return host.finish(host.pendingEnd());
+  });
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 42);
+  output();
+}
+
+// Ctrl-Z typed without pause while programs are started one after another: a program stopped
+// between its fork and its exec (which would keep the start from ever returning) is continued,
+// and the shell is never stopped.
+TEST_F(TerminalHostTest, ACtrlZStormNeverStopsAStart) {
+  const int status = inChild(
+      [&] {
+        if (setsid() < 0 || ioctl(slave_, TIOCSCTTY, 0) != 0) return 97;
+        TerminalHost host(100);
+        if (host.start(slave_, slave_) != nullptr) return 99;
+        PosixProgramStarter starter(host);
+        std::atomic<bool> done{false};
+        fcntl(master_, F_SETFL, O_NONBLOCK);
+        std::thread storm([&] {
+          while (!done.load()) {
+            [[maybe_unused]] ssize_t n = write(master_, "\x1a\x1a\x1a\x1a", 4);
+            char drained[4096];
+            while (read(master_, drained, sizeof drained) > 0) {
+            }
+          }
+        });
+        int failed = 0;
+        for (int i = 0; i < 200; ++i) {
+          host.suspend(screen);
+          failed += starter.runProgram("/bin/true", "") != 0;
+          host.resume();
+        }
+        done.store(true);
+        storm.join();
+        const bool endedOrStopped = host.endPending();
+        host.restoreTerminal();
+        return failed == 0 && !endedOrStopped ? 42 : 41;
+      },
+      20000);
+  EXPECT_TRUE(WIFEXITED(status)) << "the starts hung: " << status;
+  EXPECT_EQ(WEXITSTATUS(status), 42);
+}
+
+// Output that the terminal stops taking (nobody reads the other side) waits in poll: an end
+// signal still ends the program within a second, and the modes come back.
+TEST_F(TerminalHostTest, AnEndSignalEndsAWriteTheTerminalDoesNotTake) {
+  const pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
     TerminalHost host;
     if (host.start(slave_, slave_) != nullptr) std::_Exit(99);
-    host.show(screen);
-    kill(getpid(), SIGTSTP);
-    host.keyWaiting();  // stops here, and goes on once continued
-    bool rawAgain = raw();
-    host.show(screen);
-    host.endProgram(screen, rawAgain ? 42 : 41);
+    for (int i = 0; !host.endPending(); ++i) {
+      screen.writeText(i % 2 ? "ping " : "pong ");
+      host.requestFullRedraw();
+      host.show(screen);
+    }
+    std::_Exit(host.finish(host.pendingEnd()));
   }
+  usleep(300000);  // long enough to fill the terminal's buffers
+  const auto sent = std::chrono::steady_clock::now();
+  kill(child, SIGTERM);
   int status = 0;
-  ASSERT_EQ(waitpid(child, &status, WUNTRACED), child);
-  ASSERT_TRUE(WIFSTOPPED(status));
-  EXPECT_TRUE(restored()) << "a stopped program leaves the terminal as it found it";
-  std::string beforeStop = output();
-  EXPECT_EQ(count(beforeStop, kClear), 1);
-
-  kill(child, SIGCONT);
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 42) << "raw mode is taken back on continuing";
-  EXPECT_EQ(count(output(), kClear), 1) << "and the screen is redrawn";
+  for (int i = 0; i < 200 && waitpid(child, &status, WNOHANG) != child; ++i) usleep(5000);
+  EXPECT_LT(std::chrono::steady_clock::now() - sent, std::chrono::seconds(1));
+  if (!WIFSIGNALED(status)) {
+    kill(child, SIGKILL);
+    waitpid(child, &status, 0);
+  }
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
   EXPECT_TRUE(restored());
+  output();
+}
+
+// The wait for a started program: a program that stops itself is continued; an end signal goes
+// to the whole job (the program and what it started), which is killed when still there after
+// the grace time; the program is always reaped.
+TEST_F(TerminalHostTest, TheWaitContinuesStopsAndPassesEndSignalsToTheJob) {
+  char pattern[] = "/tmp/job.XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const std::string dir = pattern;
+  const struct {
+    const char* name;
+    const char* body;  // the program, a shell script
+    int signal;        // sent to the shell once the program is ready; 0: none
+    long atMostMs;     // how long the wait may take
+  } cases[] = {
+      {"stops itself twice", "kill -STOP $$\nkill -STOP $$\n", 0, 2000},
+      {"ends on SIGTERM", "trap 'exit 0' TERM\nwhile :; do sleep 0.05; done\n", SIGTERM, 2000},
+      {"ignores SIGTERM", "trap '' TERM\nwhile :; do sleep 0.05; done\n", SIGTERM, 2000},
+      {"started a sleep", "sleep 100 &\necho $! >sleeper\nwait\n", SIGHUP, 2000},
+      {"stops itself, then waits", "kill -STOP $$\nwhile :; do sleep 0.05; done\n", SIGTERM, 2000},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string script = dir + "/job.sh", ready = dir + "/ready", sleeper = dir + "/sleeper";
+    unlink(ready.c_str());
+    unlink(sleeper.c_str());
+    {
+      std::string text = "#!/bin/sh\ncd '" + dir + "'\n";
+      // Ready once it runs; a program that stops itself is ready just before.
+      text += "echo >ready\n";
+      text += c.body;
+      FILE* f = std::fopen(script.c_str(), "w");
+      ASSERT_NE(f, nullptr);
+      std::fputs(text.c_str(), f);
+      std::fclose(f);
+      chmod(script.c_str(), 0755);
+    }
+    const int status = inChild(
+        [&] {
+          TerminalHost host(100);  // the grace time, short for the test
+          if (host.start(slave_, slave_) != nullptr) return 99;
+          PosixProgramStarter starter(host);
+          if (c.signal != 0) {
+            std::thread([&] {
+              for (int i = 0; i < 400 && access(ready.c_str(), F_OK) != 0; ++i) usleep(5000);
+              usleep(50000);
+              kill(getpid(), c.signal);
+            }).detach();
+          }
+          const auto start = std::chrono::steady_clock::now();
+          host.suspend(screen);
+          if (starter.runProgram(script, "") != 0) return 98;
+          host.resume();
+          const long took = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                std::chrono::steady_clock::now() - start)
+                                .count();
+          if (took > c.atMostMs) return 97;
+          const bool ending = host.endPending();
+          if (ending != (c.signal != 0)) return 96;
+          if (ending && host.pendingEnd().signal != c.signal) return 95;
+          host.restoreTerminal();
+          return 42;
+        },
+        10000);
+    EXPECT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 42);
+    std::ifstream in(sleeper);
+    pid_t sleep = 0;
+    if (in >> sleep) {
+      EXPECT_TRUE(goneOrDead(sleep)) << "what the program started is gone too";
+    }
+    EXPECT_TRUE(restored());
+    output();
+  }
+  [[maybe_unused]] int rc = std::system(("rm -rf '" + dir + "'").c_str());
 }
 
 // A child that ran a job-control shell can end with its own process group still the terminal's

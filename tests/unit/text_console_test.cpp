@@ -2,6 +2,9 @@
 // scrolling, and the interrupt key.
 #include <gtest/gtest.h>
 
+#include <random>
+#include <string>
+
 #include "console/model/console.h"
 #include "console/model/screen.h"
 #include "console/model/text.h"
@@ -168,25 +171,23 @@ TEST(ConsoleTest, InterruptActsAtTheNextWriteReadOrEnd) {
     host.interrupt = true;
     EXPECT_TRUE(console.keyWaiting());  // reported as a key, not acted on
     EXPECT_EQ(s.cell(1, 1).ch, ' ');
-    try {
-      switch (trigger) {
-        case Trigger::kWrite:
-          console.writeText("menu");
-          break;
-        case Trigger::kWriteLine:
-          console.writeLine("menu");
-          break;
-        case Trigger::kRead:
-          console.readKey();
-          break;
-        case Trigger::kEnd:
-          console.endProgram(0);
-          break;
-      }
-      FAIL() << "the interrupt did not end the program";
-    } catch (const ProgramEnded& e) {
-      EXPECT_EQ(e.status, 255);
+    switch (trigger) {
+      case Trigger::kWrite:
+        console.writeText("menu");
+        break;
+      case Trigger::kWriteLine:
+        console.writeLine("menu");
+        break;
+      case Trigger::kRead:
+        EXPECT_EQ(console.readKey(), 0) << "a read returns at once once the end is pending";
+        break;
+      case Trigger::kEnd:
+        EXPECT_EQ(console.endProgram(0), (ProgramEnd{255, 0}));
+        break;
     }
+    EXPECT_TRUE(console.ending()) << "the interrupt makes the end pending";
+    console.writeText("after");  // nothing is written once the end is pending
+    EXPECT_EQ(console.endProgram(0), (ProgramEnd{255, 0}));
     EXPECT_TRUE(host.keys.empty()) << "waiting keys are discarded";
     std::string row1 = pictureRow(s, 1);
     std::string row2 = pictureRow(s, 2);
@@ -222,3 +223,49 @@ TEST(ConsoleTest, BellsReachTheHost) {
 }
 
 }  // namespace
+
+// Runs of drawn bytes are written at once: a text written whole leaves the screen, cursor and
+// bells exactly as the same bytes written one at a time, whatever the window, the cursor and
+// the mix of drawn bytes and controls.
+TEST(ScreenTest, TextWrittenWholeEqualsTextWrittenByteByByte) {
+  std::mt19937 random(13);
+  const char kBytes[] = {'a', 'b', '\xC9', '\0', ' ', 7, 8, 10, 13};
+  for (int round = 0; round < 3000; ++round) {
+    const auto x1 = static_cast<std::uint8_t>(1 + random() % 80);
+    const auto y1 = static_cast<std::uint8_t>(1 + random() % 25);
+    const auto x2 = static_cast<std::uint8_t>(x1 + random() % (81 - x1));
+    const auto y2 = static_cast<std::uint8_t>(y1 + random() % (26 - y1));
+    std::string text(random() % 300, ' ');
+    for (char& c : text) c = kBytes[random() % sizeof kBytes];
+    Screen whole, single;
+    for (Screen* s : {&whole, &single}) {
+      s->setWindow(x1, y1, x2, y2);
+      s->moveCursor(static_cast<std::uint8_t>(1 + random() % (x2 - x1 + 1)), 1);
+    }
+    if (round % 7 == 0) whole.placeCursor(80, whole.cursorRow());  // right of the window
+    single.placeCursor(whole.cursorColumn(), whole.cursorRow());
+    whole.writeText(text);
+    for (char c : text) single.writeText(std::string_view(&c, 1));
+    SCOPED_TRACE(round);
+    for (int y = 1; y <= 25; ++y)
+      for (int x = 1; x <= 80; ++x) ASSERT_EQ(whole.cell(x, y), single.cell(x, y)) << x << "," << y;
+    EXPECT_EQ(whole.cursorColumn(), single.cursorColumn());
+    EXPECT_EQ(whole.cursorRow(), single.cursorRow());
+    EXPECT_EQ(whole.takeBells(), single.takeBells());
+  }
+}
+
+// Texts copy short pieces with fixed-size moves: every length, appended after every start
+// length, must give exactly the bytes, cut at the capacity.
+TEST(TextTest, AppendsEveryLengthExactly) {
+  std::string source;
+  for (int i = 0; i < 64; ++i) source += static_cast<char>('A' + i % 26 + (i / 26) * 32);
+  for (std::size_t start = 0; start <= 24; ++start) {
+    for (std::size_t n = 0; n <= 40; ++n) {
+      Text<32> t(std::string_view(source).substr(40, start));
+      t.append(std::string_view(source).substr(0, n));
+      const std::string expected = (source.substr(40, start) + source.substr(0, n)).substr(0, 32);
+      EXPECT_EQ(t.view(), expected) << start << " + " << n;
+    }
+  }
+}

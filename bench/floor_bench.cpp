@@ -1,0 +1,426 @@
+// floor_bench: the shell side by side with the floor (floor_menu: raw mode, the same first frame
+// in one write, a timerfd tick, posix_spawn) and with a previous build of the shell, all on the
+// same pseudo-terminal harness, in interleaved runs. Prints medians; asserts nothing.
+//
+// Use: floor_bench [SHELL [PREVIOUS_SHELL]]
+// SHELL defaults to ../menu_shell beside this executable, the floor to ./floor_menu beside it;
+// without PREVIOUS_SHELL that column is left out. The figures: start-up to the first frame (net
+// of the harness: the first byte of the floor started without its files), PgDn to its frame, the
+// clock tick's lag after the wall-clock second turns (arrival of its first byte), peak resident
+// memory, the profile read of 100 MB of directive lines (menu_shell --print, beside `wc -l`), and
+// with valgrind installed the instructions of a start-up and of one page turn (callgrind).
+#include <poll.h>
+#include <pty.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "bench_figures.h"
+#include "pty_shell.h"
+
+namespace {
+
+Nanos wallNow() {
+  timespec t{};
+  clock_gettime(CLOCK_REALTIME, &t);
+  return Nanos{t.tv_sec} * 1000000000 + t.tv_nsec;
+}
+
+constexpr std::string_view kKeyHelp = "PGDN : Next Menu";
+constexpr std::string_view kPageDown = "\x1b[6~";
+
+// One program on an 80x25 pseudo-terminal, with everything it wrote and when each piece came.
+class PtyRun {
+ public:
+  struct Chunk {
+    Nanos at, wallAt;
+    std::size_t end;
+  };
+
+  ~PtyRun() {
+    if (pid_ > 0) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+    if (fd_ >= 0) close(fd_);
+  }
+
+  bool start(const std::vector<std::string>& argv) {
+    winsize size{};
+    size.ws_row = 25;
+    size.ws_col = 80;
+    startedAt_ = now();
+    pid_ = forkpty(&fd_, nullptr, nullptr, &size);
+    if (pid_ == 0) {
+      setenv("TERM", "xterm-256color", 1);
+      std::vector<char*> args;
+      for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+      args.push_back(nullptr);
+      execv(args[0], args.data());
+      _exit(127);
+    }
+    return pid_ > 0;
+  }
+
+  pid_t pid() const { return pid_; }
+  Nanos startedAt() const { return startedAt_; }
+  const std::string& output() const { return output_; }
+  const std::vector<Chunk>& chunks() const { return chunks_; }
+  bool ended() const { return ended_; }
+
+  // Waits up to timeoutMs for output; false when nothing came.
+  bool pump(int timeoutMs) {
+    if (ended_) return false;
+    pollfd in{fd_, POLLIN, 0};
+    if (poll(&in, 1, timeoutMs) <= 0) return false;
+    char buffer[16384];
+    const ssize_t n = read(fd_, buffer, sizeof buffer);
+    const Nanos at = now(), wallAt = wallNow();
+    if (n <= 0) {
+      if (n < 0 && (errno == EINTR || errno == EAGAIN)) return false;
+      ended_ = true;
+      endedAt_ = at;
+      return false;
+    }
+    output_.append(buffer, static_cast<std::size_t>(n));
+    chunks_.push_back({at, wallAt, output_.size()});
+    return true;
+  }
+
+  bool readUntilText(std::string_view text, int timeoutMs) {
+    const Nanos deadline = now() + Nanos{timeoutMs} * 1000000;
+    while (output_.find(text) == std::string::npos) {
+      const Nanos left = deadline - now();
+      if (left <= 0 || ended_) return false;
+      pump(static_cast<int>(left / 1000000) + 1);
+    }
+    return true;
+  }
+
+  // Reads until nothing has come for quietMs; the arrival of the last chunk, if any came.
+  std::optional<Nanos> settle(int quietMs) {
+    std::optional<Nanos> last;
+    while (pump(quietMs)) last = chunks_.back().at;
+    return last;
+  }
+
+  // Reads until the program has closed the terminal; when that was seen.
+  std::optional<Nanos> readUntilEnd(int timeoutMs) {
+    const Nanos deadline = now() + Nanos{timeoutMs} * 1000000;
+    while (!ended_ && now() < deadline) pump(20);
+    if (!ended_) return std::nullopt;
+    return endedAt_;
+  }
+
+  void send(std::string_view keys) { typeKeys(fd_, keys); }
+
+  // Alt-X, then reaps the program; false when it had to be killed.
+  bool finish() {
+    send("\x1bx");
+    readUntilEnd(30000);
+    for (int i = 0; i < 3000; ++i) {
+      if (waitpid(pid_, nullptr, WNOHANG) == pid_) {
+        pid_ = -1;
+        return true;
+      }
+      usleep(10000);
+    }
+    return false;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  int fd_ = -1;
+  Nanos startedAt_ = 0, endedAt_ = 0;
+  std::string output_;
+  std::vector<Chunk> chunks_;
+  bool ended_ = false;
+};
+
+std::string besideSelf(const std::string& name) {
+  char self[4096];
+  const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+  if (n <= 0) return name;
+  const std::string path(self, static_cast<std::size_t>(n));
+  return path.substr(0, path.rfind('/') + 1) + name;
+}
+
+bool writeFile(const std::string& path, std::string_view text) {
+  std::ofstream out(path, std::ios::binary);
+  out << text;
+  return static_cast<bool>(out);
+}
+
+std::string padded(std::string s, std::size_t width) {
+  s.resize(width, ' ');
+  return s;
+}
+
+// Thirty entries whose names differ from page to page.
+std::string benchProfile() {
+  std::string p = "MENU Bench\r\n";
+  for (int i = 1; i <= 30; ++i)
+    p += padded("Entry number " + std::to_string(i), 20) + padded("/bin/true", 40) +
+         padded("--entry " + std::to_string(i), 20) + "\r\n";
+  return p;
+}
+
+struct Program {
+  std::string label;
+  std::vector<std::string> argv;  // the profile or the floor's frame files included
+};
+
+// Start to the end of the first frame's burst (chunks less than 5 ms apart).
+std::optional<double> startOnce(const Program& p) {
+  PtyRun run;
+  if (!run.start(p.argv) || !run.readUntilText(kKeyHelp, 5000)) return std::nullopt;
+  Nanos end = run.chunks().back().at;
+  while (run.pump(5)) end = run.chunks().back().at;
+  const double ms = toMs(end - run.startedAt());
+  run.finish();
+  return ms;
+}
+
+// The harness alone: the floor started without its files, which writes its use at once and
+// ends; the arrival of that first byte.
+std::optional<double> harnessOnce(const std::string& floor) {
+  PtyRun run;
+  if (!run.start({floor})) return std::nullopt;
+  const Nanos deadline = now() + Nanos{5000} * 1000000;
+  while (run.chunks().empty() && !run.ended() && now() < deadline) run.pump(50);
+  if (run.chunks().empty()) return std::nullopt;
+  const Nanos first = run.chunks().front().at;
+  run.readUntilEnd(5000);
+  return toMs(first - run.startedAt());
+}
+
+struct Session {
+  std::vector<double> turnMs;
+  long long peakKiB = -1;
+};
+
+// PgDn turns, each answered in one burst; the turn's time is its last chunk's arrival.
+void pageTurns(const Program& p, int turns, Session& s) {
+  PtyRun run;
+  if (!run.start(p.argv) || !run.readUntilText(kKeyHelp, 5000)) return;
+  run.settle(30);
+  for (int i = 0; i < turns; ++i) {
+    const Nanos sent = now();
+    run.send(kPageDown);
+    if (const std::optional<Nanos> end = run.settle(8)) s.turnMs.push_back(toMs(*end - sent));
+  }
+  s.peakKiB = std::max(s.peakKiB, statusField(run.pid(), "VmHWM:"));
+  run.finish();
+}
+
+// Lag of each clock update after the wall-clock second turned, in ms, for all programs at once.
+std::vector<std::vector<double>> tickLags(const std::vector<Program>& programs, int seconds) {
+  std::vector<PtyRun> runs(programs.size());
+  std::vector<std::vector<double>> lags(programs.size());
+  for (std::size_t i = 0; i < programs.size(); ++i) {
+    if (!runs[i].start(programs[i].argv) || !runs[i].readUntilText(kKeyHelp, 5000)) continue;
+    runs[i].settle(30);
+  }
+  std::vector<std::size_t> seen(programs.size());
+  for (std::size_t i = 0; i < programs.size(); ++i) seen[i] = runs[i].chunks().size();
+  const Nanos until = now() + Nanos{seconds} * 1000000000;
+  while (now() < until) {
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+      runs[i].pump(0);
+      for (; seen[i] < runs[i].chunks().size(); ++seen[i]) {
+        const Nanos wall = runs[i].chunks()[seen[i]].wallAt;
+        const Nanos intoSecond = wall % 1000000000;
+        // The first chunk of an update only: later pieces of one burst come microseconds on.
+        if (seen[i] > 0 && wall - runs[i].chunks()[seen[i] - 1].wallAt < 100000000) continue;
+        if (intoSecond < 500000000) lags[i].push_back(toMs(intoSecond));
+      }
+    }
+    usleep(50);
+  }
+  for (PtyRun& r : runs) r.finish();
+  return lags;
+}
+
+// Instructions of a run under callgrind: a start that ends at once, or one with turns.
+std::optional<double> callgrindInstructions(const Program& p, int turns, const std::string& dir) {
+  const std::string out = dir + "/callgrind.out";
+  std::vector<std::string> argv = {"/usr/bin/valgrind", "--tool=callgrind", "-q",
+                                   "--callgrind-out-file=" + out};
+  argv.insert(argv.end(), p.argv.begin(), p.argv.end());
+  PtyRun run;
+  if (!run.start(argv) || !run.readUntilText(kKeyHelp, 60000)) return std::nullopt;
+  run.settle(300);
+  for (int i = 0; i < turns; ++i) {
+    run.send(kPageDown);
+    run.settle(150);
+  }
+  if (!run.finish()) return std::nullopt;
+  std::ifstream in(out);
+  std::string line;
+  double total = -1;
+  while (std::getline(in, line))
+    if (line.rfind("summary:", 0) == 0 || line.rfind("totals:", 0) == 0)
+      total = std::atof(line.c_str() + line.find(':') + 1);
+  std::remove(out.c_str());
+  if (total < 0) return std::nullopt;
+  return total;
+}
+
+// Seconds of `command` (run by /bin/sh), the median of runs taken in turn with the others'.
+double secondsOf(const std::string& command) {
+  const Nanos t0 = now();
+  if (std::system(command.c_str()) != 0) return -1;
+  return static_cast<double>(now() - t0) / 1e9;
+}
+
+void row(const char* figure, const std::vector<std::string>& cells) {
+  std::printf("%-40s", figure);
+  for (const std::string& c : cells) std::printf(" %16s", c.c_str());
+  std::printf("\n");
+}
+
+std::string fixed(double v, const char* unit, int digits = 3) {
+  char s[64];
+  std::snprintf(s, sizeof s, "%.*f %s", digits, v, unit);
+  return s;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string shell = argc > 1 ? argv[1] : besideSelf("../menu_shell");
+  const std::string previous = argc > 2 ? argv[2] : "";
+  const std::string floor = besideSelf("floor_menu");
+  for (const std::string& p : {shell, floor, previous})
+    if (!p.empty() && access(p.c_str(), X_OK) != 0) {
+      std::fprintf(stderr, "floor_bench: cannot run %s\n", p.c_str());
+      return 1;
+    }
+  char folder[] = "/tmp/floor_bench.XXXXXX";
+  if (!mkdtemp(folder)) return 1;
+  const std::string dir = folder;
+  const std::string profile = dir + "/bench.pro";
+  if (!writeFile(profile, benchProfile())) return 1;
+
+  // The floor draws what the shell draws: its first frame and its turns to pages 1, 2 and 0.
+  std::vector<std::string> frames = {dir + "/frame", dir + "/page1", dir + "/page2",
+                                     dir + "/page0"};
+  {
+    PtyRun run;
+    if (!run.start({shell, profile}) || !run.readUntilText(kKeyHelp, 5000)) return 1;
+    run.settle(30);
+    std::size_t from = 0;
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+      if (i > 0) {
+        run.send(kPageDown);
+        run.settle(30);
+      }
+      writeFile(frames[i], std::string_view(run.output()).substr(from));
+      from = run.output().size();
+    }
+    run.finish();
+  }
+
+  std::vector<Program> programs = {{"floor", {floor, frames[0], frames[1], frames[2], frames[3]}}};
+  if (!previous.empty()) programs.push_back({"previous", {previous, profile}});
+  programs.push_back({"shell", {shell, profile}});
+
+  std::printf("shell %s\nprevious %s\nfloor %s\nTERM=xterm-256color, 80x25\n\n", shell.c_str(),
+              previous.empty() ? "(none)" : previous.c_str(), floor.c_str());
+
+  // Start-up, interleaved: the harness, then each program, 31 rounds.
+  std::vector<double> harness;
+  std::vector<std::vector<double>> starts(programs.size());
+  for (int round = 0; round < 31; ++round) {
+    if (const auto ms = harnessOnce(floor)) harness.push_back(*ms);
+    for (std::size_t i = 0; i < programs.size(); ++i)
+      if (const auto ms = startOnce(programs[i])) starts[i].push_back(*ms);
+  }
+
+  // Page turns, interleaved by session: 5 rounds of 40 turns each.
+  std::vector<Session> sessions(programs.size());
+  for (int round = 0; round < 5; ++round)
+    for (std::size_t i = 0; i < programs.size(); ++i) pageTurns(programs[i], 40, sessions[i]);
+
+  const std::vector<std::vector<double>> lags = tickLags(programs, 12);
+
+  std::vector<std::string> header;
+  for (const Program& p : programs) header.push_back(p.label);
+  row("figure (medians)", header);
+  std::vector<std::string> cells;
+  for (std::size_t i = 0; i < programs.size(); ++i) cells.push_back(fixed(median(lags[i]), "ms"));
+  row("clock tick after the second turns", cells);
+  cells.clear();
+  for (std::size_t i = 0; i < programs.size(); ++i)
+    cells.push_back(fixed(median(starts[i]) - median(harness), "ms"));
+  row("start-up to the first frame, net", cells);
+  cells.clear();
+  for (std::size_t i = 0; i < programs.size(); ++i) cells.push_back(fixed(median(starts[i]), "ms"));
+  row("  gross", cells);
+  row("  the harness (first byte of a static program)", {fixed(median(harness), "ms")});
+  cells.clear();
+  for (std::size_t i = 0; i < programs.size(); ++i)
+    cells.push_back(fixed(median(sessions[i].turnMs), "ms"));
+  row("PgDn to its frame", cells);
+  cells.clear();
+  for (std::size_t i = 0; i < programs.size(); ++i)
+    cells.push_back(fixed(static_cast<double>(sessions[i].peakKiB) / 1024.0, "MiB", 2));
+  row("peak RSS (VmHWM)", cells);
+
+  // The profile read: 100 MB of directive lines; `wc -l` in the floor's column.
+  const std::string big = dir + "/big.pro";
+  {
+    std::ofstream out(big, std::ios::binary);
+    const std::string block =
+        "SET TIME ON 6\r\nSET BAR1 COLOR 12 BLINK\r\nSET DATE COLOR $0E\r\n* a comment line\r\n"
+        "SET KEYS ON 8\r\nSET BAR3 OFF\r\nSET NAMES COLOR -1\r\nSET TITLE COLOR 300\r\n";
+    for (long written = 0; written < (100L << 20); written += static_cast<long>(block.size()))
+      out << block;
+    out << "MENU Bench\r\n";
+  }
+  std::vector<std::vector<double>> reads(programs.size());
+  for (int round = 0; round < 5; ++round) {
+    reads[0].push_back(secondsOf("wc -l " + big + " >/dev/null"));
+    for (std::size_t i = 1; i < programs.size(); ++i)
+      reads[i].push_back(secondsOf(programs[i].argv[0] + " --print " + big + " >/dev/null"));
+  }
+  cells.clear();
+  for (std::size_t i = 0; i < programs.size(); ++i) cells.push_back(fixed(median(reads[i]), "s"));
+  row("profile read, 100 MB (floor: wc -l)", cells);
+  std::remove(big.c_str());
+
+  if (access("/usr/bin/valgrind", X_OK) != 0) {
+    std::printf("\ninstruction counts skipped: valgrind is not installed\n");
+  } else {
+    constexpr int kTurns = 20;
+    std::vector<std::string> startCells, turnCells;
+    for (const Program& p : programs) {
+      const auto started = callgrindInstructions(p, 0, dir);
+      const auto turned = callgrindInstructions(p, kTurns, dir);
+      startCells.push_back(started ? fixed(*started / 1e6, "M", 2) : "failed");
+      turnCells.push_back(started && turned ? fixed((*turned - *started) / kTurns / 1e3, "K", 1)
+                                            : "failed");
+    }
+    row("instructions, start-up to Alt-X", startCells);
+    row("instructions, one page turn", turnCells);
+  }
+  for (const std::string& f : frames) std::remove(f.c_str());
+  std::remove(profile.c_str());
+  rmdir(folder);
+  return 0;
+}

@@ -1,0 +1,34 @@
+// A guard for the moment a program is being started. posix_spawn's caller waits until the new
+// process has run exec; a child that is stopped before that (a Ctrl-Z typed while it was still
+// in its parent's process group, delivered once it unblocks its signals) would keep the caller
+// waiting for ever, since nothing else could continue it. While armed, a helper thread looks for
+// a stopped child every few milliseconds and continues it.
+#pragma once
+
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+class StartGuard {
+ public:
+  StartGuard() = default;
+  ~StartGuard() { stop(); }
+  StartGuard(const StartGuard&) = delete;
+  StartGuard& operator=(const StartGuard&) = delete;
+
+  // From just before a start until it has returned. The thread is made at the first arm and
+  // kept until stop.
+  void arm();
+  void disarm();
+  // Ends the thread; safe to call more than once.
+  void stop();
+
+ private:
+  void run();
+
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool armed_ = false;
+  bool quit_ = false;
+  std::thread thread_;
+};
