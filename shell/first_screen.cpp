@@ -2,6 +2,7 @@
 #include "shell/first_screen.h"
 
 #include "console/model/console.h"
+#include "shell/launch_error.h"
 #include "shell/shell.h"
 
 namespace {
@@ -33,7 +34,9 @@ class DetachedHost : public ConsoleHost {
 // Painting starts nothing; a start asked for anyway finds no program.
 class NoPrograms : public ProgramStarter {
  public:
-  std::int16_t runProgram(std::string_view, std::string_view) override { return 2; }
+  std::int16_t runProgram(std::string_view, std::string_view) override {
+    return errorNumber(LaunchError::kFileNotFound);
+  }
 };
 
 }  // namespace

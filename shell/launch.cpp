@@ -2,6 +2,8 @@
 // when it ends, and a failed start is reported under the frames.
 #include "shell/launch.h"
 
+#include "shell/launch_error.h"
+
 void Launcher::launchEntry(int index) {
   console_.setForeground(7);
   console_.setBackground(0);
@@ -24,22 +26,10 @@ void Launcher::reportLaunch() {
   where.append(entry.program);
   console_.writeText(where);
   console_.moveCursor(20, 22);
-  Text<20> number("Dos error #");
+  Text<20> number(kLaunchErrorPrefix);
   appendDecimal(number, launchError_);
   console_.writeText(number);
   console_.moveCursor(35, 22);
   console_.setForeground(lowByte(profile_.namesColor));
-  switch (launchError_) {
-    case 2:
-      console_.writeText("Exec not found");
-      break;
-    case 3:
-      console_.writeText("Path not found");
-      break;
-    case 8:
-      console_.writeText("Not enough memory");
-      break;
-    default:
-      break;
-  }
+  if (const LaunchErrorText* text = launchErrorText(launchError_)) console_.writeText(text->screen);
 }

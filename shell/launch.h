@@ -9,8 +9,8 @@
 #include "shell/screen.h"
 
 // Starts a program file with a command tail and waits until it ends. Gives 0 when the program
-// ran (whatever its exit status), else the error number of the failed start: 2 file not found,
-// 3 path not found, 8 not enough memory, or another non-zero number.
+// ran (whatever its exit status), else the error number of the failed start: a LaunchError or
+// another non-zero number.
 class ProgramStarter {
  public:
   virtual ~ProgramStarter() = default;

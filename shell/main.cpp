@@ -10,15 +10,17 @@
 
 #include "console/model/command_line.h"
 #include "console/model/console.h"
+#include "console/model/cp437.h"
 #include "console/model/screen.h"
-#include "console/term/cp437.h"
 #include "console/term/screen_text.h"
 #include "console/term/terminal_caps.h"
 #include "console/term/terminal_host.h"
 #include "shell/clock.h"
 #include "shell/first_screen.h"
+#include "shell/hit_map.h"
 #include "shell/import_command.h"
 #include "shell/launch.h"
+#include "shell/printable_name.h"
 #include "shell/profile.h"
 #include "shell/profile_check.h"
 #include "shell/profile_choice.h"
@@ -66,16 +68,6 @@ constexpr char kHelp[] =
 constexpr char kVersion[] = "menu_shell " MENU_VERSION "\n";
 
 constexpr int kTrouble = 2;
-
-// Bytes of a name, with control bytes shown as '?'.
-std::string printable(std::string_view name) {
-  std::string out;
-  for (char c : name) {
-    const auto b = static_cast<unsigned char>(c);
-    out += b < 32 || b == 127 ? '?' : c;
-  }
-  return out;
-}
 
 // The status, or trouble when standard output could not take what was written.
 int flushed(int status) {
@@ -128,7 +120,7 @@ int runPrint(int argc, char** argv) {
   SystemProfileFiles files;
   const ProfileOutcome outcome = readProfile(profile, afterOption(argc, argv), files);
   if (outcome.status == ProfileOutcome::Status::openFailed) {
-    std::fprintf(stderr, "Error opening menu profile %s\n", printable(outcome.name).c_str());
+    std::fprintf(stderr, "Error opening menu profile %s\n", printableName(outcome.name).c_str());
     return kTrouble;
   }
   if (outcome.status == ProfileOutcome::Status::readFailed) {
@@ -200,6 +192,9 @@ int main(int argc, char** argv) {
   SystemClock clock;
   PosixProgramStarter starter(host);
   MenuShell shell(console, profile, clock, starter);
+  // Only the menu takes clicks: they stand for the keys whose texts they land on.
+  const MenuHitMap hitMap(shell.screen());
+  host.usePointer(&hitMap);
   shell.start();
   return host.finish(shell.run());
 }

@@ -16,7 +16,8 @@ struct MenuEntry {
 inline constexpr int kEntryCount = 30;
 inline constexpr int kFrameCount = 4;
 
-struct MenuProfile {
+// Every colour, shown flag and row, and the page shown: what the defaults put back.
+struct MenuSettings {
   std::int16_t backColor = 0;
   std::array<std::int16_t, kFrameCount> barColor = {12, 9, 13, 11};  // [0] is the outermost frame
   std::int16_t timeColor = 14;
@@ -24,7 +25,6 @@ struct MenuProfile {
   std::int16_t pfkeyColor = 14;
   std::int16_t namesColor = 9;
   std::int8_t pageBase = 0;  // 0, 10 or 20
-  std::array<MenuEntry, kEntryCount> entries{};
   std::array<std::uint8_t, kFrameCount> barShown = {1, 1, 1, 1};
   std::uint8_t timeShown = 1;
   std::uint8_t dateShown = 1;
@@ -36,6 +36,12 @@ struct MenuProfile {
   std::uint8_t keysRow = 18;
   std::uint8_t titleColor = 11;
   std::uint8_t keysColor = 14;
+
+  friend bool operator==(const MenuSettings&, const MenuSettings&) = default;
+};
+
+struct MenuProfile : MenuSettings {
+  std::array<MenuEntry, kEntryCount> entries{};
   Text<255> title;
 
   // Entry by its index, 1 to 30.

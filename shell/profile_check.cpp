@@ -12,7 +12,10 @@
 #include <cerrno>
 #include <string>
 
+#include "shell/launch_error.h"
+#include "shell/printable_name.h"
 #include "shell/profile.h"
+#include "shell/profile_items.h"
 #include "shell/profile_reader.h"
 #include "shell/program_start.h"
 #include "shell/utf8_text.h"
@@ -22,8 +25,6 @@ namespace {
 using Setting = ProfileObserver::Setting;
 using Unapplied = ProfileObserver::Unapplied;
 
-constexpr std::string_view kItems[] = {"BACK", "BAR1", "BAR2",  "BAR3",  "BAR4", "DATE",
-                                       "TIME", "KEYS", "TITLE", "PFKEY", "NAMES"};
 constexpr std::string_view kActions[] = {"ON", "OFF", "COLOR"};
 
 constexpr std::string_view kColourNames[16] = {
@@ -153,13 +154,7 @@ BareLineFeeds findBareLineFeeds(ProfileFiles& files, const char* name) {
 class Check : public ProfileObserver {
  public:
   Check(std::string_view name, ProgramFiles& programs, const GlyphTable& glyphs, CheckOutput& out)
-      : programs_(programs), glyphs_(glyphs), out_(out) {
-    // A file name reaches the output as it stands, but no control byte does.
-    for (char c : name) {
-      const auto b = static_cast<unsigned char>(c);
-      name_ += b < 32 || b == 127 ? '?' : c;
-    }
-  }
+      : programs_(programs), glyphs_(glyphs), out_(out), name_(printableName(name)) {}
 
   void directiveLine(std::uint32_t line, std::string_view text, const LineWords& words,
                      std::size_t beyond) override {
@@ -445,7 +440,7 @@ void Check::describeOtherLine(bool& keywordLine) {
     const std::string keyword = up == "SET" ? "SET" : "MENU";
     warning(p.line, quoted(head) + " is not a keyword: keywords are upper case, " + keyword +
                         "; the line has no effect");
-  } else if (capitalsOnly(first) || (!otherCase(p.words.word(2), kItems).empty() &&
+  } else if (capitalsOnly(first) || (!otherCase(p.words.word(2), kProfileItems).empty() &&
                                      !otherCase(p.words.word(3), kActions).empty())) {
     warning(p.line, "unknown keyword " + quoted(first) +
                         ": only SET and MENU lines have an effect; the line has none");
@@ -473,13 +468,12 @@ void Check::describeUnapplied() {
     case Unapplied::unknownItem:
       if (absent(item))
         warning(p.line, "SET line without an item: no effect");
-      else if (const std::string_view k = otherCase(item, kItems); !k.empty())
+      else if (const std::string_view k = otherCase(item, kProfileItems); !k.empty())
         warning(p.line, quoted(item) + " is not an item: keywords are upper case, " +
                             std::string(k) + "; the line has no effect");
       else
-        warning(p.line, "unknown item " + quoted(item) +
-                            ": the items are BACK, BAR1 to BAR4, DATE, TIME, KEYS, TITLE, "
-                            "PFKEY and NAMES; the line has no effect");
+        warning(p.line, "unknown item " + quoted(item) + ": the items are " +
+                            std::string(kProfileItemsInWords) + "; the line has no effect");
       break;
     case Unapplied::notForAction:
       warning(p.line, std::string(item) + " has no " + std::string(action) +
@@ -586,7 +580,9 @@ void Check::entryRead(std::uint32_t line, int index, const MenuEntry& entry, std
   const std::string_view path = trimmedRight(entry.program);
   const bool named = !absent(entry.name);
   if (path.empty()) {
-    if (named) warning(line, where + " has no program: pressing it reports Dos error #2");
+    if (named)
+      warning(line, where + " has no program: pressing it reports " + kLaunchErrorPrefix +
+                        decimal(errorNumber(LaunchError::kFileNotFound)));
     return;
   }
   if (!named) warning(line, where + " has no name, yet it starts " + quoted(path));
@@ -602,29 +598,14 @@ void Check::programWarnings(std::uint32_t line, const std::string& where, std::s
   const std::int16_t error = programs_.launchError(file.c_str());
   if (error == 0) return;
   const std::string interpreter = programs_.scriptInterpreter(file.c_str());
-  std::string why;
-  switch (error) {
-    case 2:
-      why = interpreter.empty() ? "no such file"
-                                : "its #! line names " + quoted(interpreter) + ", no such file";
-      break;
-    case 3:
-      why = "no such directory";
-      break;
-    case 5:
-      why = interpreter.empty()
-                ? "not a file you may run"
-                : "its #! line names " + quoted(interpreter) + ", not a file you may run";
-      break;
-    case 11:
-      why = "neither a program nor a script with a #! line";
-      break;
-    default:
-      why = "it cannot be started";
-      break;
-  }
-  warning(line, "program " + quoted(path) + ": " + why + "; " + where + " reports Dos error #" +
-                    decimal(error));
+  const LaunchErrorText* text = launchErrorText(error);
+  std::string why = text != nullptr && *text->check ? text->check : "it cannot be started";
+  // A missing or refused interpreter is the script's #! line at fault.
+  if (!interpreter.empty() && (error == errorNumber(LaunchError::kFileNotFound) ||
+                               error == errorNumber(LaunchError::kAccessDenied)))
+    why = "its #! line names " + quoted(interpreter) + ", " + why;
+  warning(line, "program " + quoted(path) + ": " + why + "; " + where + " reports " +
+                    kLaunchErrorPrefix + decimal(error));
 }
 
 // The lines of the file from line `from` on, counted through the same line rules.

@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "console/model/command_line.h"
-#include "console/term/cp437.h"
+#include "console/model/cp437.h"
 #include "shell/profile_files.h"
 
 // Whether an entry's program can be started, asked without starting it.

@@ -5,7 +5,8 @@
 #include <array>
 #include <cstdint>
 
-#include "console/term/cp437.h"
+#include "console/model/cp437.h"
+#include "shell/printable_name.h"
 #include "shell/profile.h"
 #include "shell/split_line.h"
 #include "shell/utf8_text.h"
@@ -71,13 +72,7 @@ std::string trimmedRight(std::string s) {
 class Import {
  public:
   Import(std::string_view name, bool utf8, std::string& output, CheckOutput& findings)
-      : utf8_(utf8), output_(output), findings_(findings) {
-    // A file name reaches the output as it stands, but no control byte does.
-    for (char c : name) {
-      const auto b = static_cast<unsigned char>(c);
-      name_ += b < 32 || b == 127 ? '?' : c;
-    }
-  }
+      : name_(printableName(name)), utf8_(utf8), output_(output), findings_(findings) {}
 
   void line(std::string_view raw) {
     ++lineNumber_;

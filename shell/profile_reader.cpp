@@ -3,6 +3,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
+
+#include "shell/profile_items.h"
 
 namespace {
 
@@ -92,7 +95,7 @@ constexpr NarrowColour kNarrowColours[] = {
 };
 
 // The frame that BAR1 to BAR4 names, 0 to 3, or -1.
-int frameOf(std::string_view item) {
+constexpr int frameOf(std::string_view item) {
   if (item.size() == 4 && is(item.substr(0, 3), "BAR") && item[3] >= '1' && item[3] <= '4')
     return item[3] - '1';
   return -1;
@@ -107,15 +110,25 @@ std::int16_t readNumber(std::string_view word, ProfileObserver* observer) {
   return n;
 }
 
-// Every item of the directive table has a colour.
 bool isItem(std::string_view item) {
-  if (frameOf(item) >= 0) return true;
-  for (const WideColour& c : kWideColours)
-    if (is(item, c.item)) return true;
-  for (const NarrowColour& c : kNarrowColours)
-    if (is(item, c.item)) return true;
+  for (std::string_view k : kProfileItems)
+    if (is(item, k)) return true;
   return false;
 }
+
+// Every item has a colour: a frame's, or a row of the colour tables; every row is an item.
+constexpr bool itemsMatchColours() {
+  std::size_t rows = 0;
+  for (std::string_view item : kProfileItems) {
+    std::size_t found = frameOf(item) >= 0 ? 1 : 0;
+    for (const WideColour& c : kWideColours) found += is(item, c.item);
+    for (const NarrowColour& c : kNarrowColours) found += is(item, c.item);
+    if (found != 1) return false;
+    if (frameOf(item) < 0) ++rows;
+  }
+  return rows == std::size(kWideColours) + std::size(kNarrowColours);
+}
+static_assert(itemsMatchColours());
 
 // False when the item has no shown flag.
 bool setShown(MenuProfile& profile, std::string_view item, std::uint8_t shown,

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "console/model/command_line.h"
+#include "shell/launch_error.h"
 
 extern char** environ;
 
@@ -69,28 +70,28 @@ bool directoryExists(const char* path) {
 std::int16_t launchErrorFor(int error, const char* path) {
   switch (error) {
     case ENOENT:
-      return directoryExists(path) ? 2 : 3;
+      return errorNumber(directoryExists(path) ? LaunchError::kFileNotFound
+                                               : LaunchError::kPathNotFound);
     case ENOTDIR:
-      return 3;
+      return errorNumber(LaunchError::kPathNotFound);
     case ENOMEM:
     case E2BIG:
-      return 8;
+      return errorNumber(LaunchError::kNotEnoughMemory);
     case EACCES:
     case EPERM:
-      return 5;
+      return errorNumber(LaunchError::kAccessDenied);
     case ENOEXEC:
-      return 11;
+      return errorNumber(LaunchError::kBadFormat);
     default:
       // The errno itself, unless it would read as one of the numbers above.
-      if (error <= 0 || error > 255) return 1;
-      if (error == 2 || error == 3 || error == 5 || error == 8 || error == 11) return 1;
+      if (error <= 0 || error > 255 || launchErrorText(error) != nullptr) return 1;
       return static_cast<std::int16_t>(error);
   }
 }
 
 std::int16_t PosixProgramStarter::runProgram(std::string_view path, std::string_view parameters) {
   ArgumentVector args;
-  if (!prepare(args, path, parameters)) return 2;
+  if (!prepare(args, path, parameters)) return errorNumber(LaunchError::kFileNotFound);
 
   posix_spawnattr_t attributes;
   if (int error = posix_spawnattr_init(&attributes); error != 0)

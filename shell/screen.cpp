@@ -5,6 +5,8 @@
 
 #include <string_view>
 
+#include "console/model/scan_codes.h"
+
 namespace {
 
 struct FrameGeometry {
@@ -32,6 +34,41 @@ Text<80> frameLine(int width, char first, char fill, char last) {
   line.append(last);
   return line;
 }
+
+// Where the ten labels and names stand, in the order they are written: the left column (F1,
+// F3, ..., F9) first, then the right one.
+struct EntrySlot {
+  int key;  // 1 to 10: the slot shows entry pageBase + key, which its F-key starts
+  std::uint8_t row, labelColumn, nameColumn;
+  std::string_view label;
+  std::uint8_t scanCode;
+};
+constexpr std::string_view kLabels[] = {"F1", "F2", "F3", "F4", "F5",
+                                        "F6", "F7", "F8", "F9", "F10"};
+// Odd keys on the left, even ones on the right, two rows apart from row 6.
+constexpr EntrySlot slotOf(int key) {
+  const bool left = key % 2 == 1;
+  return {key,
+          static_cast<std::uint8_t>(6 + 2 * ((key - 1) / 2)),
+          static_cast<std::uint8_t>(left ? 16 : 46),
+          static_cast<std::uint8_t>(left ? 20 : 50),
+          kLabels[key - 1],
+          static_cast<std::uint8_t>(scan::kF1 + key - 1)};
+}
+constexpr EntrySlot kSlots[] = {slotOf(1), slotOf(3), slotOf(5), slotOf(7), slotOf(9),
+                                slotOf(2), slotOf(4), slotOf(6), slotOf(8), slotOf(10)};
+constexpr char kBlankNameBytes[] = "                    ";
+constexpr std::string_view kBlankName(kBlankNameBytes, decltype(MenuEntry::name)::capacity());
+
+// The key help texts on row keysRow and the keys they name.
+struct KeyHelp {
+  std::uint8_t column;
+  std::string_view text;
+  std::uint8_t scanCode;
+};
+constexpr KeyHelp kKeyHelp[] = {{12, "ALT-X : Exits", scan::kAltX},
+                                {32, "PGUP : Prev Menu", scan::kPageUp},
+                                {57, "PGDN : Next Menu", scan::kPageDown}};
 
 constexpr std::string_view kMonthNames[13] = {
     "",     "January", "February",  "March",   "April",    "May",     "June",
@@ -108,6 +145,7 @@ void MenuScreen::paintMenu() {
     keptKey_ = key;
     baseKept_ = true;
   }
+  claimBase();
   paintNames();
 }
 
@@ -122,27 +160,32 @@ void MenuScreen::paintBase() {
 
   console_.setForeground(lowByte(profile_.pfkeyColor));
   console_.setWindow(1, 1, 80, 25);
-  static constexpr std::string_view kLeftLabels[5] = {"F1", "F3", "F5", "F7", "F9"};
-  static constexpr std::string_view kRightLabels[5] = {"F2", "F4", "F6", "F8", "F10"};
-  for (int i = 0; i < 5; ++i) {
-    console_.moveCursor(16, static_cast<std::uint8_t>(6 + 2 * i));
-    console_.writeText(kLeftLabels[i]);
+  for (const EntrySlot& slot : kSlots) {
+    console_.moveCursor(slot.labelColumn, slot.row);
+    console_.writeText(slot.label);
   }
-  for (int i = 0; i < 5; ++i) {
-    console_.moveCursor(46, static_cast<std::uint8_t>(6 + 2 * i));
-    console_.writeText(kRightLabels[i]);
+}
+
+void MenuScreen::claimBase() {
+  if (!ownersBaseKept_) {
+    owners_.setTextAttr(0);
+    owners_.clearWindow();
+    for (const EntrySlot& slot : kSlots) {
+      claim(slot.labelColumn, slot.row, slot.label, slot.scanCode);
+      // The name's whole field belongs to its key, so an empty slot can be clicked too.
+      claim(slot.nameColumn, slot.row, kBlankName, slot.scanCode);
+    }
+    ownersBase_.restore(owners_);
+    ownersBaseKept_ = true;
   }
+  owners_.restore(ownersBase_);
 }
 
 void MenuScreen::paintNames() {
   console_.setForeground(lowByte(profile_.namesColor));
-  for (int i = 0; i < 5; ++i) {
-    console_.moveCursor(20, static_cast<std::uint8_t>(6 + 2 * i));
-    console_.writeText(profile_.entry(profile_.pageBase + 1 + 2 * i).name);
-  }
-  for (int i = 0; i < 5; ++i) {
-    console_.moveCursor(50, static_cast<std::uint8_t>(6 + 2 * i));
-    console_.writeText(profile_.entry(profile_.pageBase + 2 + 2 * i).name);
+  for (const EntrySlot& slot : kSlots) {
+    writeOwned(slot.nameColumn, slot.row, profile_.entry(profile_.pageBase + slot.key).name,
+               slot.scanCode);
   }
 
   showClock();
@@ -151,20 +194,29 @@ void MenuScreen::paintNames() {
   if (profile_.titleShown) {
     const auto column =
         static_cast<std::uint8_t>((80 - static_cast<int>(profile_.title.size())) / 2 + 2);
-    console_.moveCursor(column, profile_.titleRow);
     console_.setForeground(profile_.titleColor);
-    console_.writeText(profile_.title);
+    writeOwned(column, profile_.titleRow, profile_.title, 0);
   }
 
   if (profile_.keysShown) {
     console_.setForeground(profile_.keysColor);
-    console_.moveCursor(12, profile_.keysRow);
-    console_.writeText("ALT-X : Exits");
-    console_.moveCursor(32, profile_.keysRow);
-    console_.writeText("PGUP : Prev Menu");
-    console_.moveCursor(57, profile_.keysRow);
-    console_.writeText("PGDN : Next Menu");
+    for (const KeyHelp& help : kKeyHelp)
+      writeOwned(help.column, profile_.keysRow, help.text, help.scanCode);
   }
+}
+
+void MenuScreen::writeOwned(std::uint8_t column, std::uint8_t row, std::string_view s,
+                            std::uint8_t owner) {
+  console_.moveCursor(column, row);
+  console_.writeText(s);
+  claim(column, row, s, owner);
+}
+
+void MenuScreen::claim(std::uint8_t column, std::uint8_t row, std::string_view s,
+                       std::uint8_t owner) {
+  owners_.moveCursor(column, row);
+  owners_.setTextAttr(owner);
+  owners_.writeText(s);
 }
 
 void MenuScreen::showClock() {
@@ -173,14 +225,12 @@ void MenuScreen::showClock() {
   if (time.second == lastSecondShown_) return;
   lastSecondShown_ = time.second;
   console_.setForeground(lowByte(profile_.timeColor));
-  console_.moveCursor(15, profile_.timeRow);
-  console_.writeText(clockLine(time));
+  writeOwned(15, profile_.timeRow, clockLine(time), 0);
 }
 
 void MenuScreen::showDate() {
   if (!profile_.dateShown) return;
   const CalendarDate date = clock_.currentDate();
   console_.setForeground(lowByte(profile_.dateColor));
-  console_.moveCursor(45, profile_.dateRow);
-  console_.writeText(dateLine(date));
+  writeOwned(45, profile_.dateRow, dateLine(date), 0);
 }

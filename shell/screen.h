@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "console/model/console.h"
 #include "console/model/text.h"
@@ -25,8 +26,20 @@ class MenuScreen {
   void showClock();
   void showDate();
 
+  // The key whose text stands in a cell (screen position) as the painter and the clock left
+  // it: an entry's label or the 20 columns of its name give its F-key, a key help text its
+  // key, anything else 0. Where texts overlap, the one written later owns the cell.
+  std::uint8_t keyAt(int column, int row) const { return owners_.cell(column, row).attr; }
+
  private:
   void paintFrame(int frame);
+  // moveCursor and writeText on the console, and claim the cells written for the owner.
+  void writeOwned(std::uint8_t column, std::uint8_t row, std::string_view s, std::uint8_t owner);
+  // The same moveCursor and writeText on owners_ alone, with the owner as attribute.
+  void claim(std::uint8_t column, std::uint8_t row, std::string_view s, std::uint8_t owner);
+  // owners_ as the base leaves it: the cells of the labels and of the names' fields their
+  // keys', every other cell nobody's. The same on every repaint, so it is kept once made.
+  void claimBase();
   // Clears the screen and draws the frames and the labels.
   void paintBase();
   // The names, clock, date, title and key help over the base.
@@ -49,6 +62,11 @@ class MenuScreen {
   Clock& clock_;
   // Any start value serves; one no second can have shows the first line at once.
   std::uint16_t lastSecondShown_ = 0xFFFF;
+  // A shadow of the screen written as the console is, each cell's attribute the key of the
+  // text that covers it (0 for none).
+  Screen owners_{0};
+  Screen ownersBase_{0};
+  bool ownersBaseKept_ = false;
   bool baseKept_ = false;
   BaseKey keptKey_{};
   Screen base_;

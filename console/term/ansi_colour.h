@@ -1,10 +1,14 @@
 // How an attribute of the screen model shows on a terminal: PC colour k is ANSI colour
-// (0,4,2,6,1,5,3,7)[k mod 8], plus 8 for k from 8 to 15 on a terminal with 16 colours or more;
+// kAnsiFromPc[k mod 8], plus 8 for k from 8 to 15 on a terminal with 16 colours or more;
 // with fewer, a bright foreground is shown bold. Bit 7 of the attribute blinks. A terminal without
 // colours keeps its own (-1) and shows only bold and blink.
 #pragma once
 
 #include <cstdint>
+
+// PC colour n as an ANSI colour number, and ANSI colour n as a PC one: red and blue change places,
+// and so do yellow (brown) and cyan.
+inline constexpr int kAnsiFromPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
 struct AnsiAttr {
   int fg = -1, bg = -1;  // ANSI colour numbers; -1 is the terminal's default
@@ -13,7 +17,6 @@ struct AnsiAttr {
 };
 
 constexpr AnsiAttr ansiAttr(std::uint8_t attr, bool brightColors, bool colours = true) {
-  constexpr int kAnsiFromPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
   AnsiAttr a;
   const int fg = attr & 15;
   a.fg = kAnsiFromPc[fg & 7];

@@ -7,6 +7,7 @@
 #include <span>
 
 #include "console/term/key_table.h"
+#include "console/term/mouse_report.h"
 
 namespace {
 
@@ -59,35 +60,6 @@ bool isAsciiLetter(unsigned char c) {
 }
 
 }  // namespace
-
-unsigned char functionKeyScanCode(int number, KeyModifier modifier) {
-  if (number < 1 || number > 12) return 0;
-  if (number <= 10) {
-    const int i = number - 1;
-    switch (modifier) {
-      case KeyModifier::kShift:
-        return static_cast<unsigned char>(scan::kShiftF1 + i);
-      case KeyModifier::kCtrl:
-        return static_cast<unsigned char>(scan::kCtrlF1 + i);
-      case KeyModifier::kAlt:
-        return static_cast<unsigned char>(scan::kAltF1 + i);
-      default:
-        return static_cast<unsigned char>(scan::kF1 + i);
-    }
-  }
-  // F11 and F12: 133/134 plain, then pairs for Shift, Ctrl and Alt.
-  const int i = number - 11;
-  switch (modifier) {
-    case KeyModifier::kShift:
-      return static_cast<unsigned char>(135 + i);
-    case KeyModifier::kCtrl:
-      return static_cast<unsigned char>(137 + i);
-    case KeyModifier::kAlt:
-      return static_cast<unsigned char>(139 + i);
-    default:
-      return static_cast<unsigned char>(scan::kF11 + i);
-  }
-}
 
 KeyModifier modifierFromParameter(int m) {
   const int bits = m - 1;
@@ -214,6 +186,8 @@ std::size_t KeyDecoder::decodeOne(bool timedOut) {
 
   const std::string_view pending(pending_, pendingLen_);
   const Match m = match(pending);
+  // A key whose sequence is the start of a report (a console's F1 as ESC [ M) stays that key.
+  if (m.length == 0 && startsMouseReport(pending)) return decodeMouse(pending, timedOut);
   if (m.extendable && !timedOut) return 0;
   if (m.length > 0) {
     emitExtended(m.scanCode);
@@ -253,6 +227,50 @@ std::size_t KeyDecoder::decodeOne(bool timedOut) {
   }
   emit(27);  // ESC before something that starts no key: the ESC key, then that byte anew
   return 1;
+}
+
+std::size_t KeyDecoder::decodeMouse(std::string_view pending, bool timedOut) {
+  const MouseReport report = parseMouseReport(pending);
+  switch (report.status) {
+    case MouseParse::kNeedMore:
+      if (timedOut) return pendingLen_;  // cut short: dropped, not typed
+      if (pendingLen_ < kMaxPending) return 0;
+      skipping_ = true;  // longer than any report: drop it through its final byte
+      return pendingLen_;
+    case MouseParse::kReport:
+      if (pointer_ != nullptr) clicked(report.click);
+      return report.length;
+    default:
+      return report.length;
+  }
+}
+
+void KeyDecoder::clicked(const MouseClick& click) {
+  const auto emitKey = [this](int key) {
+    if (key > 0 && key <= 255) emitExtended(static_cast<unsigned char>(key));
+  };
+  switch (click.kind) {
+    case MouseKind::kPress:
+      pressedKey_ = pointer_->keyFor(click);
+      pressedButton_ = click.button;
+      return;
+    case MouseKind::kRelease: {
+      // The old X10 form does not say which button came up.
+      const bool same = click.button == pressedButton_ || click.button == 0;
+      if (pressedKey_ != 0 && same) {
+        MouseClick there = click;
+        there.kind = MouseKind::kPress;
+        there.button = pressedButton_;
+        if (pointer_->keyFor(there) == pressedKey_) emitKey(pressedKey_);
+      }
+      pressedKey_ = 0;
+      return;
+    }
+    case MouseKind::kDrag:
+      return;  // the press's key still waits for its release
+    default:
+      emitKey(pointer_->keyFor(click));
+  }
 }
 
 // A lone ESC, or ESC and one more byte that starts no sequence, is settled quickly; a sequence
@@ -305,6 +323,7 @@ int KeyDecoder::millisUntilResolve(long nowMs) const {
 }
 
 void KeyDecoder::clear() {
+  pressedKey_ = 0;
   pendingLen_ = 0;
   skipping_ = false;
   resultHead_ = 0;

@@ -6,18 +6,13 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
+#include "console/model/pointer_map.h"
 #include "console/model/scan_codes.h"
 #include "console/model/text.h"
 #include "console/term/key_table.h"
-
-// The one modifier that decides a key's code; with several held, Alt wins over Ctrl over Shift,
-// as on the PC keyboard.
-enum class KeyModifier { kNone, kShift, kCtrl, kAlt };
-
-// The scan code of function key F<number> (1 to 12) with a modifier; 0 for another number.
-unsigned char functionKeyScanCode(int number, KeyModifier modifier);
 
 // The modifier of the xterm parameter form "ESC [ 1 ; m X" (m = 1 + Shift 1 + Alt 2 + Ctrl 4).
 KeyModifier modifierFromParameter(int m);
@@ -61,6 +56,17 @@ class KeyDecoder {
   int delayMs() const { return delayMs_; }
   int sequenceDelayMs() const { return sequenceDelayMs_; }
 
+  // Mouse reports (ESC [ < ... and ESC [ M ...) are always taken whole and never read as keys.
+  // With a map, a click gives the key the map gives for its press, 0 and the scan code, in its
+  // place among the keys: at the release, when the press and the release land on the same key,
+  // so that no part of the click is left in the terminal's queue for whoever reads next once
+  // the key has been acted on. A wheel step gives its key at once. Without a map (null, the
+  // start) every report is dropped.
+  void setPointerMap(const PointerMap* map) {
+    pointer_ = map;
+    pressedKey_ = 0;
+  }
+
  private:
   static constexpr std::size_t kMaxPending = 32;
   static constexpr std::size_t kMaxResults = 512;
@@ -80,6 +86,8 @@ class KeyDecoder {
   void pushByte(unsigned char b);
   void decode(bool timedOut);
   std::size_t decodeOne(bool timedOut);
+  std::size_t decodeMouse(std::string_view pending, bool timedOut);
+  void clicked(const MouseClick& click);
   void resolveIfDue(long nowMs);
   int currentDelayMs() const;
   void emit(unsigned char result);
@@ -98,6 +106,9 @@ class KeyDecoder {
   std::size_t pendingLen_ = 0;
   bool skipping_ = false;  // inside an over-long sequence: drop it up to its final byte
   long lastByteMs_ = 0;
+  const PointerMap* pointer_ = nullptr;
+  int pressedKey_ = 0;              // the key of the press whose release is awaited, or 0
+  std::uint8_t pressedButton_ = 0;  // and its button
 
   unsigned char results_[kMaxResults] = {};
   std::size_t resultHead_ = 0;

@@ -1,7 +1,5 @@
 // The built-in key sequences: literal rows grouped by the terminals that send them, sorted once
-// by the compiler. Every sequence starts with ESC. Editing keys have their own Ctrl and Alt codes
-// on the PC; function keys F1 to F10 count up from 59 (Shift 84, Ctrl 94, Alt 104), F11 and F12
-// from 133 in pairs (plain, Shift, Ctrl, Alt).
+// by the compiler. Every sequence starts with ESC; the keys are the PC scan codes.
 #include "console/term/key_table.h"
 
 #include <array>
@@ -13,24 +11,17 @@ namespace {
 using namespace scan;
 
 constexpr unsigned char F(int n) {
-  return static_cast<unsigned char>(n <= 10 ? kF1 - 1 + n : kF11 - 11 + n);
+  return functionKeyScanCode(n, KeyModifier::kNone);
 }
 constexpr unsigned char ShiftF(int n) {
-  return static_cast<unsigned char>(n <= 10 ? kShiftF1 - 1 + n : kF11 + 2 - 11 + n);
+  return functionKeyScanCode(n, KeyModifier::kShift);
 }
 constexpr unsigned char CtrlF(int n) {
-  return static_cast<unsigned char>(n <= 10 ? kCtrlF1 - 1 + n : kF11 + 4 - 11 + n);
+  return functionKeyScanCode(n, KeyModifier::kCtrl);
 }
 constexpr unsigned char AltF(int n) {
-  return static_cast<unsigned char>(n <= 10 ? kAltF1 - 1 + n : kF11 + 6 - 11 + n);
+  return functionKeyScanCode(n, KeyModifier::kAlt);
 }
-
-constexpr unsigned char kCtrlLeft = 115, kCtrlRight = 116, kCtrlEnd = 117, kCtrlPageDown = 118,
-                        kCtrlHome = 119, kCtrlPageUp = 132, kCtrlUp = 141, kCtrlDown = 145,
-                        kCtrlInsert = 146, kCtrlDelete = 147;
-constexpr unsigned char kAltHome = 151, kAltUp = 152, kAltPageUp = 153, kAltLeft = 155,
-                        kAltRight = 157, kAltEnd = 159, kAltDown = 160, kAltPageDown = 161,
-                        kAltInsert = 162, kAltDelete = 163;
 
 // clang-format off
 constexpr KeySequence kRows[] = {

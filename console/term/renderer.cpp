@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "console/term/mouse_support.h"
+
 namespace {
 
 bool isBlank(std::uint8_t ch) {
@@ -89,23 +91,29 @@ void Renderer::prepareStrings() {
   restore_.append(caps_.get(Cap::kCnorm));
   restoreUnset_ = restore_;
   restore_.append(kMetaRestore);
+  restoreAny_ = restore_;
+  if (mouseReporting_) restore_.append(mouseOff());
   restoreUnset_.append(caps_.get(Cap::kRmkx));
   restoreUnset_.append(mouseOff());
   restoreUnset_.append(caps_.get(Cap::kBd));
   if (caps_.get(Cap::kRmcup).find("\x1b[?1049l") != std::string_view::npos)
     restoreUnset_.append("\x1b[?1047l");
   // Whatever the state: a mode restore the terminal has no saved value for does nothing.
-  restoreAny_ = restore_;
   restoreAny_.append(caps_.get(Cap::kRmkx));
   restoreAny_.append(mouseOff());
   restoreAny_.append(caps_.get(Cap::kBd));
 }
 
-// Every mouse tracking mode off, on a terminal whose entry knows the mouse; its own XM string
-// would end only the modes it turns on itself.
+// Every mouse tracking mode off, on a terminal whose entry knows the mouse or that the frames
+// ask for reports; the entry's own XM string would end only the modes it turns on itself.
 std::string_view Renderer::mouseOff() const {
-  if (!caps_.has(Cap::kKmous) && !caps_.has(Cap::kXm)) return {};
+  if (!mouseReporting_ && !caps_.has(Cap::kKmous) && !caps_.has(Cap::kXm)) return {};
   return "\x1b[?1000;1002;1003;1006l";
+}
+
+void Renderer::setMouseReporting(bool on) {
+  mouseReporting_ = on;
+  prepareStrings();
 }
 
 void Renderer::setLineFeedReturns(bool returns) {
@@ -183,6 +191,7 @@ void Renderer::startFullFrame(const Screen& screen, bool plain, bool takeOver) {
       append(kMetaSet);
       metaSet_ = true;
     }
+    if (mouseReporting_) append(kMouseReportingOn);
   }
   // Cleared in the commonest background where the clear fills with it and nothing outside the
   // model would take it; else in the default colours.

@@ -20,10 +20,10 @@
 #include <cstdint>
 #include <string_view>
 
+#include "console/model/cp437.h"
 #include "console/model/screen.h"
 #include "console/model/text.h"
 #include "console/term/ansi_colour.h"
-#include "console/term/cp437.h"
 #include "console/term/terminal_caps.h"
 
 // Where the frames go: the terminal in the program, a string in tests.
@@ -51,6 +51,12 @@ class Renderer {
   void setLineFeedReturns(bool returns);
 
   void requestFullRedraw() { fullRedraw_ = true; }
+
+  // Mouse reporting for the frames: when on, every take-over asks the terminal for mouse
+  // reports (presses, releases and wheel steps in the SGR form, never motion), and every way
+  // the frames give the terminal up (release, restoreSequence, restoreSequenceAnyState) turns
+  // it off again. Takes effect at the next take-over.
+  void setMouseReporting(bool on);
   bool fullRedrawPending() const { return fullRedraw_; }
 
   // Brings the terminal up to date with the model: nothing is sent when neither a cell nor the
@@ -66,7 +72,8 @@ class Renderer {
 
   // What release() writes: plain attributes and the cursor shown; while the frames own the
   // terminal, the Meta-key mode put back as it was found; while a program has it, cursor keys
-  // and keypad normal, mouse reporting and bracketed paste off and the normal screen. Prepared
+  // and keypad normal, mouse reporting and bracketed paste off and the normal screen; mouse
+  // reporting off in both states where setMouseReporting turned it on. Prepared
   // ahead, so it can be written from anywhere, a signal handler included; valid until the next
   // frame or release.
   std::string_view restoreSequence() const {
@@ -120,7 +127,8 @@ class Renderer {
 
   int columns_ = kScreenColumns, rows_ = kScreenRows;
   bool fullRedraw_ = true;
-  bool metaSet_ = false;  // the Meta-key mode was saved and set, and must be put back
+  bool metaSet_ = false;         // the Meta-key mode was saved and set, and must be put back
+  bool mouseReporting_ = false;  // take-overs turn mouse reporting on
   bool plainShown_ = false;
 
   Shown front_[kScreenRows][kScreenColumns];

@@ -6,8 +6,8 @@
 
 #include <string>
 
+#include "console/model/cp437.h"
 #include "console/model/screen.h"
-#include "console/term/cp437.h"
 #include "console/term/terminal_caps.h"
 
 // Appends the screen to out; colours is null for plain text.

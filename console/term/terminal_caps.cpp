@@ -3,8 +3,11 @@
 #include "console/term/terminal_caps.h"
 
 #include <cstring>
+#include <iterator>
 
 #include <term.h>
+
+#include "console/term/ansi_colour.h"
 
 // term.h defines macros for every capability name; none of them is wanted here.
 #undef lines
@@ -14,50 +17,57 @@
 namespace {
 
 struct CapInfo {
+  Cap cap;
   const char* name;
   const char* fallback;  // terminfo syntax; null when the capability has no default of its own
   bool kept = false;     // an entry without it still gets the fallback
 };
 
-// In the order of Cap.
-constexpr CapInfo kCaps[kCapCount] = {
-    {"cup", "\x1b[%i%p1%d;%p2%dH", true},
-    {"setaf", "\x1b[%?%p1%{8}%<%t3%p1%d%e9%p1%{8}%-%d%;m"},
-    {"setab", "\x1b[4%p1%dm"},
-    {"setf", nullptr},
-    {"setb", nullptr},
-    {"blink", "\x1b[5m"},
-    {"bold", "\x1b[1m"},
-    {"sgr0", "\x1b[m", true},
-    {"civis", "\x1b[?25l"},
-    {"cnorm", "\x1b[?25h"},
-    {"clear", "\x1b[H\x1b[2J", true},
-    {"el", "\x1b[K", true},
-    {"bel", "\x07", true},
-    {"ech", nullptr},
-    {"rep", nullptr},
-    {"cuf", "\x1b[%p1%dC"},
-    {"cub", "\x1b[%p1%dD"},
-    {"cuu", "\x1b[%p1%dA"},
-    {"cud", "\x1b[%p1%dB"},
-    {"hpa", nullptr},
-    {"vpa", nullptr},
-    {"cr", "\r", true},
-    {"cub1", "\b"},
-    {"cud1", "\n"},
-    {"csr", "\x1b[%i%p1%d;%p2%dr"},
-    {"rmir", "\x1b[4l"},
-    {"smam", "\x1b[?7h"},
-    {"rmacs", nullptr},
-    {"rmkx", nullptr},
-    {"rmcup", nullptr},
-    {"kmous", nullptr},
-    {"XM", nullptr},
-    {"BD", nullptr},
+constexpr CapInfo kCaps[] = {
+    {Cap::kCup, "cup", "\x1b[%i%p1%d;%p2%dH", true},
+    {Cap::kSetaf, "setaf", "\x1b[%?%p1%{8}%<%t3%p1%d%e9%p1%{8}%-%d%;m"},
+    {Cap::kSetab, "setab", "\x1b[4%p1%dm"},
+    {Cap::kSetf, "setf", nullptr},
+    {Cap::kSetb, "setb", nullptr},
+    {Cap::kBlink, "blink", "\x1b[5m"},
+    {Cap::kBold, "bold", "\x1b[1m"},
+    {Cap::kSgr0, "sgr0", "\x1b[m", true},
+    {Cap::kCivis, "civis", "\x1b[?25l"},
+    {Cap::kCnorm, "cnorm", "\x1b[?25h"},
+    {Cap::kClear, "clear", "\x1b[H\x1b[2J", true},
+    {Cap::kEl, "el", "\x1b[K", true},
+    {Cap::kBel, "bel", "\x07", true},
+    {Cap::kEch, "ech", nullptr},
+    {Cap::kRep, "rep", nullptr},
+    {Cap::kCuf, "cuf", "\x1b[%p1%dC"},
+    {Cap::kCub, "cub", "\x1b[%p1%dD"},
+    {Cap::kCuu, "cuu", "\x1b[%p1%dA"},
+    {Cap::kCud, "cud", "\x1b[%p1%dB"},
+    {Cap::kHpa, "hpa", nullptr},
+    {Cap::kVpa, "vpa", nullptr},
+    {Cap::kCr, "cr", "\r", true},
+    {Cap::kCub1, "cub1", "\b"},
+    {Cap::kCud1, "cud1", "\n"},
+    {Cap::kCsr, "csr", "\x1b[%i%p1%d;%p2%dr"},
+    {Cap::kRmir, "rmir", "\x1b[4l"},
+    {Cap::kSmam, "smam", "\x1b[?7h"},
+    {Cap::kRmacs, "rmacs", nullptr},
+    {Cap::kRmkx, "rmkx", nullptr},
+    {Cap::kRmcup, "rmcup", nullptr},
+    {Cap::kKmous, "kmous", nullptr},
+    {Cap::kXm, "XM", nullptr},
+    {Cap::kBd, "BD", nullptr},
 };
 
-// ANSI colour n and PC colour n are each other's image under this table.
-constexpr int kAnsiFromPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+// Every capability has its row, at the index of its enumerator, so get() and capName() can
+// index the table.
+constexpr bool everyCapInPlace() {
+  for (int i = 0; i < kCapCount; ++i)
+    if (kCaps[i].cap != static_cast<Cap>(i) || kCaps[i].name == nullptr) return false;
+  return true;
+}
+static_assert(std::size(kCaps) == kCapCount, "one row per capability");
+static_assert(everyCapInPlace(), "rows in the order of Cap");
 
 bool isPaddingChar(char c) {
   return (c >= '0' && c <= '9') || c == '.' || c == '*' || c == '/';

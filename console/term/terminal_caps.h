@@ -55,9 +55,10 @@ enum class Cap {
   kRmcup,
   kKmous,  // the mouse's key: the terminal can report the mouse
   kXm,     // mouse reporting on or off (xterm's extension)
-  kBd      // bracketed paste off (xterm's extension)
+  kBd,     // bracketed paste off (xterm's extension)
+  kCount   // not a capability: the number of them
 };
-inline constexpr int kCapCount = 33;
+inline constexpr int kCapCount = static_cast<int>(Cap::kCount);
 
 // Loads a terminfo entry into the terminfo library for the life of this object, so that the
 // capability table and the key table can both read it; unloads it afterwards.

@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include "console/model/screen.h"
+#include "console/term/mouse_support.h"
 #include "console/term/terminfo_keys.h"
 
 namespace {
@@ -202,6 +203,15 @@ const char* TerminalHost::start(int inFd, int outFd, TerminalOptions options) {
   updateSize();
   push(Undo::kDisplay);
   return nullptr;
+}
+
+void TerminalHost::usePointer(const PointerMap* map) {
+  if (!renderer_) return;
+  const bool on = map != nullptr &&
+                  mouseReportingWanted(std::getenv("MENU_MOUSE"), std::getenv("TERM"), *caps_);
+  decoder_.setPointerMap(on ? map : nullptr);
+  renderer_->setMouseReporting(on);
+  prepareCrashPath();  // the crash path's resets now include mouse reporting off
 }
 
 void TerminalHost::prepareCrashPath() {

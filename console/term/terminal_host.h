@@ -25,8 +25,8 @@
 #include <optional>
 
 #include "console/model/console_host.h"
+#include "console/model/cp437.h"
 #include "console/model/job_watch.h"
-#include "console/term/cp437.h"
 #include "console/term/key_decoder.h"
 #include "console/term/renderer.h"
 #include "console/term/start_guard.h"
@@ -84,6 +84,11 @@ class TerminalHost : public ConsoleHost, public JobWatch {
 
   // The next frame redraws the whole terminal (Ctrl-L, read by takeKey, asks for this itself).
   void requestFullRedraw();
+  // Clicks for the program: where the terminal can report the mouse and MENU_MOUSE is not 0,
+  // the frames ask for mouse reports from the next take-over on (never while a program started
+  // has the terminal, while stopped, or after the end), and the key decoder turns a report into
+  // the key the map gives for it. Null, or a terminal without a mouse: reports are dropped.
+  void usePointer(const PointerMap* map);
   // Gives the terminal back as found (plain attributes, cursor shown, modes restored, signal
   // handlers removed) without showing the screen. Safe to call more than once.
   void restoreTerminal();

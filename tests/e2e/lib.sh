@@ -165,6 +165,45 @@ e2e_alive() { kill -0 "$1" 2>/dev/null && echo alive || echo gone; }
 e2e_cursor_shown() { e2e_tmux display-message -t 0 -p '#{cursor_flag}'; }
 e2e_pane_tty() { e2e_tmux display-message -t 0 -p '#{pane_tty}'; }
 
+# A virtual X display of the test's own (Xvfb), DISPLAY set; the test ends with a line saying it
+# was skipped, status 0, where Xvfb or one of the tools named is missing or no X server starts.
+# The processes in E2E_X_PIDS (the server, and what the test adds) are ended with the test.
+e2e_start_x() {  # TOOL...
+  local tool
+  for tool in Xvfb "$@"; do
+    command -v "$tool" >/dev/null || { echo "$E2E_NAME: skipped, no $tool"; exit 0; }
+  done
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$E2E_WORK/display" \
+    2>"$E2E_WORK/xvfb.log" &
+  E2E_X_PIDS=$!
+  trap e2e_stop_x EXIT
+  for _ in $(seq 1 50); do [ -s "$E2E_WORK/display" ] && break; sleep 0.1; done
+  [ -s "$E2E_WORK/display" ] || { echo "$E2E_NAME: skipped, Xvfb did not start"; exit 0; }
+  export DISPLAY=":$(cat "$E2E_WORK/display")"
+}
+e2e_stop_x() {
+  local pid
+  for pid in $E2E_X_PIDS; do kill "$pid" 2>/dev/null; done
+  wait 2>/dev/null
+  e2e_cleanup
+}
+
+# X windows (xwd and python3): the pixel in the middle of a window as rrggbb, "none" without
+# one; and a wait (up to 5 s) until it is the colour given, which prints the last one seen.
+e2e_middle_pixel() {  # WINDOW
+  xwd -silent -id "$1" >"$E2E_WORK/shot.xwd" 2>/dev/null || { echo none; return; }
+  python3 "$E2E_DIR/middle_pixel.py" "$E2E_WORK/shot.xwd"
+}
+e2e_wait_pixel() {  # WINDOW RRGGBB
+  local seen=""
+  for _ in $(seq 1 50); do
+    seen=$(e2e_middle_pixel "$1")
+    [ "$seen" == "$2" ] && break
+    sleep 0.1
+  done
+  echo "$seen"
+}
+
 # Ends the test: a summary line, and the exit status that ctest reads.
 e2e_finish() {
   local passed=$((E2E_CHECKS - E2E_FAILURES))

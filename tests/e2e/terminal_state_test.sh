@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Terminal state that a started program leaves behind: when the menu comes back it is drawn in
 # the state it draws in (whole-screen scroll region, origin and insert mode off, auto-wrap on,
-# the normal screen, the normal character set), and at the end the terminal is left as a fresh
-# one has it (mouse reporting, application cursor keys and keypad, bracketed paste all off).
+# the normal screen, the normal character set, only the menu's own mouse reporting), and at the
+# end the terminal is left as a fresh one has it (mouse reporting, application cursor keys and
+# keypad, bracketed paste all off).
 source "$(dirname "$0")/lib.sh" "$1"
 shell="$E2E_BUILD/menu_shell"
 work="$E2E_WORK"
@@ -12,7 +13,7 @@ cases=(
   "insert|\\033[4h|#{insert_flag}|0"
   "region|\\033[5;10r\\033[?6h|#{origin_flag} #{scroll_region_upper} #{scroll_region_lower}|0 0 24"
   "alternate|\\033[?1049hleft in the alternate screen|#{alternate_on}|0"
-  "mouse|\\033[?1000h\\033[?1003h\\033[?1006h|#{mouse_any_flag} #{mouse_sgr_flag}|0 0"
+  "mouse|\\033[?1000h\\033[?1003h\\033[?1006h|#{mouse_all_flag} #{mouse_button_flag} #{mouse_standard_flag} #{mouse_sgr_flag}|0 0 1 1"
   "keypad|\\033[?1h\\033=|#{keypad_cursor_flag} #{keypad_flag}|0 0"
   "nowrap|\\033[?7l|#{wrap_flag}|1"
   "charset|\\033(0|#{pane_id}|%0"

@@ -5,46 +5,10 @@
 # (black on white), not a grey-on-black block. Skips cleanly where no X server can start.
 source "$(dirname "$0")/lib.sh" "$1"
 work="$E2E_WORK"
-for tool in Xvfb xterm xdotool xwd; do
-  command -v "$tool" >/dev/null || { echo "xterm_test: skipped, no $tool"; exit 0; }
-done
-
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb=$!
-xterm_pid=""
-stop_all() {
-  [ -n "$xterm_pid" ] && kill "$xterm_pid" 2>/dev/null
-  kill "$xvfb" 2>/dev/null
-  wait 2>/dev/null
-  e2e_cleanup
-}
-trap stop_all EXIT
-for _ in $(seq 1 50); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || { echo "xterm_test: skipped, Xvfb did not start"; exit 0; }
-export DISPLAY=":$(cat "$work/display")"
+e2e_start_x xterm xdotool xwd
 
 ln -s "$E2E_BUILD/param_demo" "$work/pd"
 printf 'SET BACK COLOR 1\r\nMENU Xterm\r\n%-20s%-40s%s\r\n' "Demo" "./pd" "one" >"$work/x.pro"
-
-# The pixel in the middle of the xterm window as rrggbb.
-middle_pixel() {
-  xwd -silent -id "$1" >"$work/shot.xwd" 2>/dev/null || { echo none; return; }
-  python3 - "$work/shot.xwd" <<'PY'
-import struct, sys
-d = open(sys.argv[1], "rb").read()
-h = struct.unpack(">25I", d[:100])
-size, width, height, bpp, stride, ncolors = h[0], h[4], h[5], h[11], h[12], h[19]
-masks = h[14:17]
-start = size + 12 * ncolors
-x, y = width // 2, height // 2
-raw = d[start + y * stride + x * bpp // 8: start + y * stride + x * bpp // 8 + bpp // 8]
-v = int.from_bytes(raw, "little" if h[7] == 0 else "big")
-def part(m):
-    shift = (m & -m).bit_length() - 1
-    return (v & m) >> shift
-print("%02x%02x%02x" % tuple(part(m) for m in masks))
-PY
-}
 
 # Starts a stock xterm running the shell; sets xterm_pid and wid.
 start_xterm() {  # TERM LOCALE
@@ -54,6 +18,7 @@ start_xterm() {  # TERM LOCALE
     'cd "$0" && TERM=$1 && export TERM && "$2" x.pro; echo $? >status; exec sleep 60' \
     "$work" "$1" "$E2E_BUILD/menu_shell" &
   xterm_pid=$!
+  E2E_X_PIDS="$E2E_X_PIDS $xterm_pid"
   wid=""
   for _ in $(seq 1 50); do
     wid=$(xdotool search --pid "$xterm_pid" 2>/dev/null | head -n 1)
@@ -61,17 +26,6 @@ start_xterm() {  # TERM LOCALE
     sleep 0.1
   done
   [ -n "$wid" ] && xdotool windowfocus --sync "$wid" 2>/dev/null
-}
-
-# Waits (up to 5 s) until the middle pixel is the colour given; prints the last one seen.
-wait_pixel() {  # WINDOW RRGGBB
-  local seen=""
-  for _ in $(seq 1 50); do
-    seen=$(middle_pixel "$1")
-    [ "$seen" == "$2" ] && break
-    sleep 0.1
-  done
-  echo "$seen"
 }
 
 wait_status() {
@@ -84,18 +38,19 @@ for term in xterm xterm-256color; do
     what="TERM=$term LANG=$locale"
     start_xterm "$term" "$locale"
     [ -n "$wid" ] || { e2e_fail "no xterm window with $what"; continue; }
-    e2e_expect "menu in explicit colours, $what" 0000ee "$(wait_pixel "$wid" 0000ee)"
+    e2e_expect "menu in explicit colours, $what" 0000ee "$(e2e_wait_pixel "$wid" 0000ee)"
     # A started program's plain screen is in xterm's own white.
     xdotool key F1
-    e2e_expect "program's screen in xterm's colours, $what" ffffff "$(wait_pixel "$wid" ffffff)"
+    e2e_expect "program's screen in xterm's colours, $what" ffffff "$(e2e_wait_pixel "$wid" ffffff)"
     xdotool key Return
-    e2e_expect "menu back, $what" 0000ee "$(wait_pixel "$wid" 0000ee)"
+    e2e_expect "menu back, $what" 0000ee "$(e2e_wait_pixel "$wid" 0000ee)"
     sleep 0.2
     xdotool key alt+x
     e2e_expect "ALT-X status, $what" 0 "$(wait_status)"
-    e2e_expect "ALT-X screen in xterm's colours, $what" ffffff "$(wait_pixel "$wid" ffffff)"
+    e2e_expect "ALT-X screen in xterm's colours, $what" ffffff "$(e2e_wait_pixel "$wid" ffffff)"
     kill "$xterm_pid" 2>/dev/null
     wait "$xterm_pid" 2>/dev/null
+    E2E_X_PIDS=${E2E_X_PIDS/ $xterm_pid/}
     xterm_pid=""
   done
 done

@@ -164,6 +164,15 @@ def key_decoder_seeds():
     return seeds
 
 
+# Mouse reports: a byte for the form (even: after ESC [ <, odd: after ESC [ M), then the rest.
+def mouse_report_seeds():
+    sgr = [b"0;1;1M", b"0;80;25m", b"64;40;10M", b"65;40;10M", b"66;1;1M", b"32;41;10M",
+           b"35;1;1M", b"30;5;6m", b"128;2;2M", b"0;10000;5M", b"0;0;5M", b"0;1M", b"0;1;1;1M",
+           b";1;1M", b"0;1;1X", b"0;1;1 M", b"0;1\x1b[A", b"0;" + b"9" * 40 + b";5M"]
+    x10 = [b" !!", b"#pp", b"`!!", b"a!!", b"@!!", b"\xff\xff\xff", b" \x00!", b"\x1f!!", b" !"]
+    return [b"\x00" + s for s in sgr] + [b"\x01" + s for s in x10]
+
+
 # Files written the Unix way, for --import.
 def import_seeds():
     return [
@@ -204,3 +213,4 @@ if __name__ == "__main__":
     write("split_line_fuzz", split_line_seeds())
     write("key_decoder_fuzz", key_decoder_seeds())
     write("write_text_fuzz", write_text_seeds())
+    write("mouse_report_fuzz", mouse_report_seeds())

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "console/term/cp437.h"
+#include "console/model/cp437.h"
 #include "fuzz_check.h"
 #include "shell/profile_check.h"
 

@@ -118,14 +118,7 @@ FUZZ_HARNESS void checkInvariants(const MenuProfile& p) {
 }
 
 FUZZ_HARNESS bool sameRecord(const MenuProfile& a, const MenuProfile& b) {
-  if (a.backColor != b.backColor || a.barColor != b.barColor || a.timeColor != b.timeColor ||
-      a.dateColor != b.dateColor || a.pfkeyColor != b.pfkeyColor || a.namesColor != b.namesColor ||
-      a.pageBase != b.pageBase || a.barShown != b.barShown || a.timeShown != b.timeShown ||
-      a.dateShown != b.dateShown || a.keysShown != b.keysShown || a.titleShown != b.titleShown ||
-      a.timeRow != b.timeRow || a.dateRow != b.dateRow || a.titleRow != b.titleRow ||
-      a.keysRow != b.keysRow || a.titleColor != b.titleColor || a.keysColor != b.keysColor ||
-      a.title.view() != b.title.view())
-    return false;
+  if (static_cast<const MenuSettings&>(a) != b || a.title.view() != b.title.view()) return false;
   for (int i = 1; i <= kEntryCount; ++i) {
     const MenuEntry& x = a.entry(i);
     const MenuEntry& y = b.entry(i);

@@ -1,5 +1,5 @@
 // Code page 437 glyphs: the table itself, its encodings, and the choice made from the locale.
-#include "console/term/cp437.h"
+#include "console/model/cp437.h"
 
 #include <gtest/gtest.h>
 

@@ -187,19 +187,9 @@ TEST(ProfileObserver, HearsTheMenuBlockAndWhatIsSkipped) {
   EXPECT_EQ(events[events.size() - 2], "block ended after 30, next line 32");
 }
 
-// Everything a read leaves in the record, as text.
-std::string recordOf(const MenuProfile& p) {
-  std::string s = std::to_string(p.backColor) + "," + std::to_string(p.timeColor) + "," +
-                  std::to_string(p.dateColor) + "," + std::to_string(p.pfkeyColor) + "," +
-                  std::to_string(p.namesColor) + "," + std::to_string(p.pageBase) + "," +
-                  std::to_string(p.timeShown) + std::to_string(p.dateShown) +
-                  std::to_string(p.keysShown) + std::to_string(p.titleShown) + "," +
-                  std::to_string(p.timeRow) + "," + std::to_string(p.dateRow) + "," +
-                  std::to_string(p.titleRow) + "," + std::to_string(p.keysRow) + "," +
-                  std::to_string(p.titleColor) + "," + std::to_string(p.keysColor) + ",";
-  for (int i = 0; i < kFrameCount; ++i)
-    s += std::to_string(p.barColor[static_cast<std::size_t>(i)]) + "/" +
-         std::to_string(p.barShown[static_cast<std::size_t>(i)]) + ",";
+// The title and entries a read leaves in the record, as text.
+std::string textOf(const MenuProfile& p) {
+  std::string s;
   s += "[" + std::string(p.title.view()) + "]";
   for (const MenuEntry& e : p.entries)
     s += "[" + std::string(e.name.view()) + "|" + std::string(e.program.view()) + "|" +
@@ -231,7 +221,8 @@ TEST(ProfileObserver, LeavesTheReadingAsItIs) {
     Recorder recorder;
     const ProfileOutcome b = readProfile(observed, CommandLine(), files, &recorder);
     EXPECT_EQ(a.status, b.status);
-    EXPECT_EQ(recordOf(plain), recordOf(observed));
+    EXPECT_TRUE(static_cast<const MenuSettings&>(plain) == observed);
+    EXPECT_EQ(textOf(plain), textOf(observed));
     EXPECT_FALSE(recorder.events.empty());
   }
 }

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <random>
 #include <sstream>
@@ -23,32 +24,41 @@
 #include "support/memory_files.h"
 #include "support/screen_picture.h"
 
-namespace {
-
-// Every colour, shown flag and row of the record, by name.
-using Settings = std::map<std::string, int>;
-
-Settings settingsOf(const MenuProfile& p) {
-  Settings s{
-      {"backColor", p.backColor},   {"timeColor", p.timeColor},   {"dateColor", p.dateColor},
-      {"pfkeyColor", p.pfkeyColor}, {"namesColor", p.namesColor}, {"pageBase", p.pageBase},
-      {"timeShown", p.timeShown},   {"dateShown", p.dateShown},   {"keysShown", p.keysShown},
-      {"titleShown", p.titleShown}, {"timeRow", p.timeRow},       {"dateRow", p.dateRow},
-      {"titleRow", p.titleRow},     {"keysRow", p.keysRow},       {"titleColor", p.titleColor},
-      {"keysColor", p.keysColor}};
-  for (int i = 0; i < kFrameCount; ++i) {
-    s["barColor" + std::to_string(i + 1)] = p.barColor[static_cast<std::size_t>(i)];
-    s["barShown" + std::to_string(i + 1)] = p.barShown[static_cast<std::size_t>(i)];
-  }
-  return s;
+// A failed comparison shows the settings by name.
+void PrintTo(const MenuSettings& s, std::ostream* os) {
+  *os << "back " << s.backColor << ", bars";
+  for (int i = 0; i < kFrameCount; ++i) *os << ' ' << s.barColor[i] << '/' << int(s.barShown[i]);
+  *os << ", time " << s.timeColor << '/' << int(s.timeShown) << " row " << int(s.timeRow)
+      << ", date " << s.dateColor << '/' << int(s.dateShown) << " row " << int(s.dateRow)
+      << ", keys " << int(s.keysColor) << '/' << int(s.keysShown) << " row " << int(s.keysRow)
+      << ", title " << int(s.titleColor) << '/' << int(s.titleShown) << " row " << int(s.titleRow)
+      << ", pfkey " << s.pfkeyColor << ", names " << s.namesColor << ", page " << int(s.pageBase);
 }
 
-Settings defaultsWith(const Settings& changes) {
-  Settings s = settingsOf(MenuProfile{});
-  for (const auto& [field, value] : changes) {
-    EXPECT_TRUE(s.count(field)) << "no field " << field;
-    s[field] = value;
-  }
+namespace {
+
+// The settings of a record, compared whole.
+MenuSettings settingsOf(const MenuProfile& p) {
+  return p;
+}
+
+// One setting changed from its default: a field, or one frame's field (frames counted from 1).
+using Change = std::function<void(MenuSettings&)>;
+using Changes = std::vector<Change>;
+using S = MenuSettings;
+
+template <typename T>
+Change field(T S::*f, int value) {
+  return [=](S& s) { s.*f = static_cast<T>(value); };
+}
+template <typename T>
+Change frame(std::array<T, kFrameCount> S::*f, int number, int value) {
+  return [=](S& s) { (s.*f)[static_cast<std::size_t>(number - 1)] = static_cast<T>(value); };
+}
+
+MenuSettings defaultsWith(const Changes& changes) {
+  MenuSettings s;
+  for (const Change& change : changes) change(s);
   return s;
 }
 
@@ -119,12 +129,10 @@ std::string workedExample() {
 
 void expectWorkedExample(const Read& r) {
   ASSERT_EQ(r.outcome.status, ProfileOutcome::Status::read);
-  EXPECT_EQ(settingsOf(r.profile), defaultsWith({{"backColor", 1},
-                                                 {"barShown2", 0},
-                                                 {"titleColor", 143},
-                                                 {"timeRow", 17},
-                                                 {"pfkeyColor", 10},
-                                                 {"namesColor", 0}}));
+  EXPECT_EQ(
+      settingsOf(r.profile),
+      defaultsWith({field(&S::backColor, 1), frame(&S::barShown, 2, 0), field(&S::titleColor, 143),
+                    field(&S::timeRow, 17), field(&S::pfkeyColor, 10), field(&S::namesColor, 0)}));
   EXPECT_EQ(r.profile.title, "Utilities");
   EXPECT_EQ(
       entryOf(r.profile, 1),
@@ -221,44 +229,44 @@ TEST(ProfileReader, RowCodes) {
 TEST(ProfileReader, Directives) {
   const struct {
     std::vector<std::string> lines;
-    Settings changes;  // from the defaults; every other setting keeps its default
+    Changes changes;  // from the defaults; every other setting keeps its default
   } cases[] = {
-      {{"SET NAMES COLOR"}, {{"namesColor", 0}}},
-      {{"SET NAMES COLOR 3 BLINK"}, {{"namesColor", 131}}},
-      {{"SET NAMES COLOR BLINK"}, {{"namesColor", 0}}},
-      {{"SET NAMES COLOR  BLINK"}, {{"namesColor", 0}}},
-      {{"SET NAMES COLOR x BLINK"}, {{"namesColor", 128}}},
-      {{"SET BAR4 COLOR 2147483648"}, {{"barColor4", 0}}},
-      {{"SET BAR1 COLOR -1"}, {{"barColor1", -1}}},
-      {{"SET BAR2 COLOR $FFFF BLINK"}, {{"barColor2", 127}}},
-      {{"SET BAR3 COLOR 32767 BLINK"}, {{"barColor3", -32641}}},
-      {{"SET DATE COLOR +3"}, {{"dateColor", 3}}},
-      {{"SET TIME COLOR 3x"}, {{"timeColor", 0}}},
-      {{"SET PFKEY COLOR $0a"}, {{"pfkeyColor", 10}}},
-      {{"SET BACK COLOR -242"}, {{"backColor", -242}}},
-      {{"SET KEYS COLOR 300"}, {{"keysColor", 44}}},
-      {{"SET TITLE COLOR 15 BLINK"}, {{"titleColor", 143}}},
-      {{"SET TITLE COLOR -1 BLINK"}, {{"titleColor", 127}}},
-      {{"SET TIME COLOR 3 BLINK extra words are not looked at"}, {{"timeColor", 131}}},
-      {{"SET TIME COLOR 3 blink"}, {{"timeColor", 3}}},
-      {{"SET TIME OFF"}, {{"timeShown", 0}}},
+      {{"SET NAMES COLOR"}, {field(&S::namesColor, 0)}},
+      {{"SET NAMES COLOR 3 BLINK"}, {field(&S::namesColor, 131)}},
+      {{"SET NAMES COLOR BLINK"}, {field(&S::namesColor, 0)}},
+      {{"SET NAMES COLOR  BLINK"}, {field(&S::namesColor, 0)}},
+      {{"SET NAMES COLOR x BLINK"}, {field(&S::namesColor, 128)}},
+      {{"SET BAR4 COLOR 2147483648"}, {frame(&S::barColor, 4, 0)}},
+      {{"SET BAR1 COLOR -1"}, {frame(&S::barColor, 1, -1)}},
+      {{"SET BAR2 COLOR $FFFF BLINK"}, {frame(&S::barColor, 2, 127)}},
+      {{"SET BAR3 COLOR 32767 BLINK"}, {frame(&S::barColor, 3, -32641)}},
+      {{"SET DATE COLOR +3"}, {field(&S::dateColor, 3)}},
+      {{"SET TIME COLOR 3x"}, {field(&S::timeColor, 0)}},
+      {{"SET PFKEY COLOR $0a"}, {field(&S::pfkeyColor, 10)}},
+      {{"SET BACK COLOR -242"}, {field(&S::backColor, -242)}},
+      {{"SET KEYS COLOR 300"}, {field(&S::keysColor, 44)}},
+      {{"SET TITLE COLOR 15 BLINK"}, {field(&S::titleColor, 143)}},
+      {{"SET TITLE COLOR -1 BLINK"}, {field(&S::titleColor, 127)}},
+      {{"SET TIME COLOR 3 BLINK extra words are not looked at"}, {field(&S::timeColor, 131)}},
+      {{"SET TIME COLOR 3 blink"}, {field(&S::timeColor, 3)}},
+      {{"SET TIME OFF"}, {field(&S::timeShown, 0)}},
       {{"SET TIME OFF", "SET TIME ON"}, {}},
       {{"SET TIME OFF", "SET TIME ON 0"}, {}},
       {{"SET TIME OFF", "SET TIME ON 9"}, {}},
       {{"SET TIME OFF", "SET TIME ON -3"}, {}},
-      {{"SET TIME ON 5"}, {{"timeRow", 16}}},
-      {{"SET TIME ON 65541"}, {{"timeRow", 16}}},
-      {{"SET DATE OFF", "SET DATE ON 8"}, {{"dateRow", 19}}},
-      {{"SET KEYS OFF"}, {{"keysShown", 0}}},
-      {{"SET KEYS ON 1"}, {{"keysRow", 1}}},
-      {{"SET TITLE OFF"}, {{"titleShown", 0}}},
-      {{"SET TITLE ON 4"}, {{"titleRow", 4}}},
-      {{"SET BAR1 OFF"}, {{"barShown1", 0}}},
-      {{"SET BAR4 OFF"}, {{"barShown4", 0}}},
+      {{"SET TIME ON 5"}, {field(&S::timeRow, 16)}},
+      {{"SET TIME ON 65541"}, {field(&S::timeRow, 16)}},
+      {{"SET DATE OFF", "SET DATE ON 8"}, {field(&S::dateRow, 19)}},
+      {{"SET KEYS OFF"}, {field(&S::keysShown, 0)}},
+      {{"SET KEYS ON 1"}, {field(&S::keysRow, 1)}},
+      {{"SET TITLE OFF"}, {field(&S::titleShown, 0)}},
+      {{"SET TITLE ON 4"}, {field(&S::titleRow, 4)}},
+      {{"SET BAR1 OFF"}, {frame(&S::barShown, 1, 0)}},
+      {{"SET BAR4 OFF"}, {frame(&S::barShown, 4, 0)}},
       {{"SET BAR1 OFF", "SET BAR1 ON 2"}, {}},
-      {{"   SET   DATE   OFF"}, {{"dateShown", 0}}},
-      {{"SET TIME COLOR 3", "SET TIME COLOR 4"}, {{"timeColor", 4}}},
-      {{"SET TIME ON 1", "SET TIME ON 7"}, {{"timeRow", 18}}},
+      {{"   SET   DATE   OFF"}, {field(&S::dateShown, 0)}},
+      {{"SET TIME COLOR 3", "SET TIME COLOR 4"}, {field(&S::timeColor, 4)}},
+      {{"SET TIME ON 1", "SET TIME ON 7"}, {field(&S::timeRow, 18)}},
       // None of these is in the directive table.
       {{"SET BACK OFF", "SET BACK ON 2", "SET PFKEY ON 2", "SET PFKEY OFF", "SET NAMES OFF"}, {}},
       {{"set BAR1 OFF", "SET bar1 OFF", "SET BAR1 Off", "Set TIME OFF", "SET BAR5 OFF",
@@ -287,7 +295,7 @@ struct Shape {
   std::string title;
   std::vector<Entry> entries;
   Entry rest;
-  Settings changes = {};
+  Changes changes = {};
 };
 
 void expectShape(const Shape& s, std::size_t chunk) {
@@ -322,19 +330,19 @@ std::vector<Shape> shapes() {
        "Word",
        {},
        kUntouched,
-       {{"timeShown", 0}, {"dateShown", 0}}},
+       {field(&S::timeShown, 0), field(&S::dateShown, 0)}},
       {"no MENU line, last line empty",
        crlf({"SET TIME OFF", "x y", ""}),
        " ",
        {},
        kUntouched,
-       {{"timeShown", 0}}},
+       {field(&S::timeShown, 0)}},
       {"CR alone ends lines",
        "SET TIME OFF\rMENU T\rEntry\rSecond",
        "T",
        {{"Entry", "", ""}, {"Second", "", ""}},
        kFiller,
-       {{"timeShown", 0}}},
+       {field(&S::timeShown, 0)}},
       {"LF alone ends nothing",
        "SET TIME OFF\nSET DATE OFF\nMENU T\nEntry\n",
        "TIME",
@@ -345,20 +353,20 @@ std::vector<Shape> shapes() {
        "T",
        {},
        kUntouched,
-       {{"timeShown", 0}}},
+       {field(&S::timeShown, 0)}},
       {"CR CR gives an empty line", "MENU T\r\r\nB", "T", {{"", "", ""}, {"B", "", ""}}, kFiller},
       {"Ctrl-Z in a directive line",
        "SET TIME OFF\x1aSET DATE OFF\r\nMENU X\r\nE\r\n",
        "TIME",
        {},
        kUntouched,
-       {{"timeShown", 0}}},
+       {field(&S::timeShown, 0)}},
       {"Ctrl-Z at a line start",
        "SET TIME OFF\r\n\x1aMENU X\r\nE\r\n",
        "TIME",
        {},
        kUntouched,
-       {{"timeShown", 0}}},
+       {field(&S::timeShown, 0)}},
       {"Ctrl-Z in a program",
        "MENU X\r\n" + pad("Name", 20) + "prog\x1aparams\r\nSecond\r\n",
        "X",
@@ -410,7 +418,7 @@ std::vector<Shape> shapes() {
        "T",
        {{"", "", ""}},
        kFiller,
-       {{"timeRow", 16}}},
+       {field(&S::timeRow, 16)}},
       {"MENU past column 80", std::string(80, ' ') + "MENU X\r\nA", " ", {}, kUntouched},
   };
 
@@ -446,7 +454,7 @@ TEST(ProfileReader, SetsTheDefaultsEvenWhenTheFileCannotBeOpened) {
   EXPECT_EQ(r.outcome.status, ProfileOutcome::Status::openFailed);
   EXPECT_EQ(r.outcome.name, "MENU.PRO");
   EXPECT_EQ(r.files.opened, std::vector<std::string>{"MENU.PRO"});
-  EXPECT_EQ(settingsOf(r.profile), settingsOf(MenuProfile{}));
+  EXPECT_EQ(settingsOf(r.profile), MenuSettings{});
   EXPECT_EQ(entryOf(r.profile, 1), kUntouched);
   EXPECT_EQ(r.profile.title, "old");
 }
@@ -741,7 +749,8 @@ TEST(ProfileReader, AMillionSetLinesAreAllApplied) {
   Read r;
   readContent(r, content, 1 << 16);
   ASSERT_EQ(r.outcome.status, ProfileOutcome::Status::read);
-  EXPECT_EQ(settingsOf(r.profile), defaultsWith({{"barShown1", 0}, {"timeRow", 2}}));
+  EXPECT_EQ(settingsOf(r.profile),
+            defaultsWith({frame(&S::barShown, 1, 0), field(&S::timeRow, 2)}));
   EXPECT_EQ(r.profile.title, "TIME");
   EXPECT_EQ(r.files.files["MENU.PRO"].delivered, content.size());
 }

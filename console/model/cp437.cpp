@@ -1,5 +1,5 @@
 // The code page 437 table and the encoding of its glyphs for the terminal's locale.
-#include "console/term/cp437.h"
+#include "console/model/cp437.h"
 
 #include <climits>
 #include <clocale>

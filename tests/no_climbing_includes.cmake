@@ -1,0 +1,18 @@
+# Fails on every #include of a quoted path with "..", printing the file, line and text.
+file(GLOB_RECURSE sources ${ROOT}/console/*.h ${ROOT}/console/*.cpp ${ROOT}/shell/*.h
+     ${ROOT}/shell/*.cpp ${ROOT}/demo/*.h ${ROOT}/demo/*.cpp)
+set(found "")
+foreach(source ${sources})
+  file(STRINGS ${source} lines)
+  set(number 0)
+  foreach(line IN LISTS lines)
+    math(EXPR number "${number} + 1")
+    if(line MATCHES "^[ \t]*#[ \t]*include[ \t]*\"[^\"]*\\.\\.")
+      file(RELATIVE_PATH name ${ROOT} ${source})
+      string(APPEND found "${name}:${number}: ${line}\n")
+    endif()
+  endforeach()
+endforeach()
+if(found)
+  message(FATAL_ERROR "includes that climb out of their folder:\n${found}")
+endif()
