@@ -14,3 +14,9 @@
       std::abort();                                                                      \
     }                                                                                    \
   } while (0)
+
+// Marks a function of the target's own: a check, or a stand-in for a host service. Its compares
+// are not the code under test: left without coverage callbacks they neither cost a call per
+// compare nor fill the fuzzer's table of compared values with the target's own numbers, and what
+// they check is unchanged.
+#define FUZZ_HARNESS __attribute__((no_sanitize("coverage")))

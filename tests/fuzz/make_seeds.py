@@ -103,6 +103,9 @@ POLL = bytes([4 | 1 << 3])
 CLEAR = bytes([4])
 AT_DELAY = advance(9)  # the delay itself
 WITHIN = advance(8)  # one less than the delay
+# A begun sequence (ESC [, ESC O) waits three times the delay, 90 ms here.
+SLOW = advance(11)  # twice the delay: a lone ESC is settled, a begun sequence still waits
+PAST_SEQUENCE = advance(12)  # 100 ms: a begun sequence is given up too
 
 
 def add(sequence, code):
@@ -116,6 +119,14 @@ KEYS = [
     b"\x1b[11^", b"\x1b[24@", b"\x1b[a", b"\x1bOd", b"\x1b[8$", b"\x1bx", b"\x1bX", b"\x1b0",
     b"\x1b[5~\x1b[6~x\x1bOP", b"a\x00b", b"\r\t\x08\x7f\xc3\xa9",
 ]
+# Meta keys: ESC before any byte, and the xterm modifier parameters with Meta (9 to 16).
+META = [b"\x1ba", b"\x1b9", b"\x1b\x7f", b"\x1b[1;9A", b"\x1b[1;11B"]
+# Mouse reports, in the SGR and the old X10 form: taken whole, never read as keys.
+MOUSE = [
+    b"\x1b[<0;10;5M\x1b[<0;10;5m", b"\x1b[<64;1;1Mx", b"\x1b[<2;80;25M", b"\x1b[<32;41;10M",
+    b"\x1b[M !!\x1b[M#!!", b"\x1b[M`!!", b"\x1b[<0;10", b"\x1b[<" + b"9" * 40 + b";1;1M",
+    b"\x1b[<0;1;1X", b"\x1b[<0;1\x1b[A", b"\x1b[M !",
+]
 GARBAGE = [
     b"\x1b[99;99xa", b"\x1bOzb", b"\x1b[200~hi", b"\x1b[I\x1b[O", b"\x1b[1 qc", b"\x1b[[Zd",
     b"\x1b[[\r", b"\x1b[1;2\x1b[A", b"\x1b[3\x00", b"\x1bO\x01", b"\x1b;", b"\x1b\x00",
@@ -125,10 +136,20 @@ GARBAGE = [
 
 def key_decoder_seeds():
     settings = bytes([DELAY])
-    seeds = [settings + feed(k) + READ_ALL + AT_DELAY + READ_ALL for k in KEYS + GARBAGE]
+    seeds = [settings + feed(k) + READ_ALL + AT_DELAY + READ_ALL for k in KEYS + META + MOUSE + GARBAGE]
     # One byte per feed, each within the delay of the one before.
     for k in KEYS[:8]:
         seeds.append(settings + b"".join(feed(bytes([b])) + WITHIN + READ_ALL for b in k))
+    # Slow sequences: once ESC [ or ESC O has begun, bytes that come later than the delay
+    # still belong to it.
+    for k in [b"\x1b[A", b"\x1b[15;5~", b"\x1b[[A", b"\x1b[1;9A", b"\x1b[<0;3;4M"]:
+        seeds.append(settings + b"".join(feed(bytes([b])) + SLOW + READ_ALL for b in k))
+    seeds += [
+        settings + feed(b"\x1b[") + PAST_SEQUENCE + feed(b"A") + READ_ALL,
+        settings + feed(b"\x1bO") + SLOW + POLL + READ_ALL + PAST_SEQUENCE + POLL + READ_ALL,
+        settings + feed(b"\x1b") + SLOW + feed(b"[A") + READ_ALL,
+        settings + feed(b"\x1b[2") + SLOW + feed(b"4") + SLOW + feed(b"~") + READ_ALL,
+    ]
     seeds += [
         settings + feed(b"\x1b") + WITHIN + READ_ALL + advance(1) + READ_ALL,
         settings + feed(b"\x1b") + advance(13) + feed(b"x") + READ_ALL,

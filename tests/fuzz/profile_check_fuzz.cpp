@@ -19,13 +19,13 @@ constexpr const char* kName = "FUZZ.PRO";
 class MemorySource : public ByteSource {
  public:
   MemorySource(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
-  HostResult<std::size_t> read(char* buffer, std::size_t n) override {
+  FUZZ_HARNESS HostResult<std::size_t> read(char* buffer, std::size_t n) override {
     const std::size_t count = std::min(n, size_ - delivered_);
     if (count > 0) std::memcpy(buffer, data_ + delivered_, count);
     delivered_ += count;
     return {count, {}};
   }
-  HostError close() override { return {}; }
+  FUZZ_HARNESS HostError close() override { return {}; }
 
  private:
   const std::uint8_t* data_;
@@ -38,7 +38,7 @@ class OneFile : public ProfileFiles {
  public:
   OneFile(const std::uint8_t* data, std::size_t size)
       : source_(data, size), data_(data), size_(size) {}
-  HostResult<ByteSource*> open(const char* name) override {
+  FUZZ_HARNESS HostResult<ByteSource*> open(const char* name) override {
     FUZZ_CHECK(std::strcmp(name, kName) == 0, "opened %s", name);
     source_ = MemorySource(data_, size_);
     return {&source_, {}};
@@ -53,7 +53,7 @@ class OneFile : public ProfileFiles {
 // Programs alternately found and missing, so both kinds of finding are written.
 class SomePrograms : public ProgramFiles {
  public:
-  std::int16_t launchError(const char* path) override {
+  FUZZ_HARNESS std::int16_t launchError(const char* path) override {
     FUZZ_CHECK(std::strlen(path) <= 40, "program path of %zu characters", std::strlen(path));
     return (asked_++ % 2) == 0 ? 0 : 2;
   }
@@ -63,7 +63,7 @@ class SomePrograms : public ProgramFiles {
 };
 
 // The code point of the UTF-8 character at s[i], moving i past it; -1 when malformed.
-long decodeUtf8(std::string_view s, std::size_t& i) {
+FUZZ_HARNESS long decodeUtf8(std::string_view s, std::size_t& i) {
   const auto lead = static_cast<unsigned char>(s[i++]);
   if (lead < 0x80) return lead;
   int more = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : -1;
@@ -80,9 +80,14 @@ long decodeUtf8(std::string_view s, std::size_t& i) {
 
 class Lines : public CheckOutput {
  public:
-  void line(std::string_view text) override {
+  FUZZ_HARNESS void line(std::string_view text) override {
     ++count;
     for (std::size_t i = 0; i < text.size();) {
+      // Printable ASCII, the bulk of every line, needs no decoding.
+      if (const auto b = static_cast<unsigned char>(text[i]); b >= 0x20 && b < 0x7F) {
+        ++i;
+        continue;
+      }
       const long c = decodeUtf8(text, i);
       FUZZ_CHECK(c >= 0, "line %d is not UTF-8", count);
       FUZZ_CHECK(c >= 0x20 && c != 0x7F && !(c >= 0x80 && c <= 0x9F),
@@ -93,10 +98,10 @@ class Lines : public CheckOutput {
 };
 
 void check(const std::uint8_t* data, std::size_t size, const GlyphTable& glyphs) {
+  static const CommandLine commandLine(kName);
   OneFile files(data, size);
   SomePrograms programs;
   Lines out;
-  const CommandLine commandLine(kName);
   const int status = checkProfile(commandLine, files, programs, glyphs, out);
   FUZZ_CHECK(status == kCheckClean || status == kCheckWarnings, "status %d", status);
   FUZZ_CHECK(out.count > 0, "nothing written");

@@ -23,14 +23,14 @@ class MemorySource : public ByteSource {
   MemorySource(const std::uint8_t* data, std::size_t size, std::size_t chunk)
       : data_(data), size_(size), chunk_(chunk) {}
 
-  HostResult<std::size_t> read(char* buffer, std::size_t n) override {
+  FUZZ_HARNESS HostResult<std::size_t> read(char* buffer, std::size_t n) override {
     FUZZ_CHECK(closes == 0, "read after close");
-    const std::size_t count = std::min({n, chunk_, size_ - delivered_});
+    const std::size_t count = std::min(std::min(n, chunk_), size_ - delivered_);
     if (count > 0) std::memcpy(buffer, data_ + delivered_, count);
     delivered_ += count;
     return {count, {}};
   }
-  HostError close() override {
+  FUZZ_HARNESS HostError close() override {
     ++closes;
     return {};
   }
@@ -47,7 +47,7 @@ class MemorySource : public ByteSource {
 class OneFile : public ProfileFiles {
  public:
   explicit OneFile(MemorySource& source) : source_(source) {}
-  HostResult<ByteSource*> open(const char* name) override {
+  FUZZ_HARNESS HostResult<ByteSource*> open(const char* name) override {
     FUZZ_CHECK(std::strcmp(name, kName) == 0, "opened %s", name);
     ++opens;
     return {&source_, {}};
@@ -58,28 +58,28 @@ class OneFile : public ProfileFiles {
   MemorySource& source_;
 };
 
-bool holds(std::string_view text, char c) {
+FUZZ_HARNESS bool holds(std::string_view text, char c) {
   return text.find(c) != std::string_view::npos;
 }
 
-bool isRow(int row) {
+FUZZ_HARNESS bool isRow(int row) {
   return (row >= 1 && row <= 4) || (row >= 16 && row <= 19);
 }
 
-bool isFlag(int flag) {
+FUZZ_HARNESS bool isFlag(int flag) {
   return flag == 0 || flag == 1;
 }
 
-bool isFiller(const MenuEntry& e) {
+FUZZ_HARNESS bool isFiller(const MenuEntry& e) {
   return e.name == "  " && e.program == "  " && e.parameters == "  ";
 }
 
 // A text the reader took from the file never holds the line end or the end-of-file mark.
-void checkTaken(std::string_view text, const char* what, int index) {
+FUZZ_HARNESS void checkTaken(std::string_view text, const char* what, int index) {
   FUZZ_CHECK(!holds(text, '\r') && !holds(text, '\x1a'), "%s %d holds CR or Ctrl-Z", what, index);
 }
 
-void checkInvariants(const MenuProfile& p) {
+FUZZ_HARNESS void checkInvariants(const MenuProfile& p) {
   FUZZ_CHECK(p.pageBase == 0, "pageBase %d", p.pageBase);
   for (int i = 0; i < kFrameCount; ++i)
     FUZZ_CHECK(isFlag(p.barShown[static_cast<std::size_t>(i)]), "barShown %d", i + 1);
@@ -117,7 +117,7 @@ void checkInvariants(const MenuProfile& p) {
   }
 }
 
-bool sameRecord(const MenuProfile& a, const MenuProfile& b) {
+FUZZ_HARNESS bool sameRecord(const MenuProfile& a, const MenuProfile& b) {
   if (static_cast<const MenuSettings&>(a) != b || a.title.view() != b.title.view()) return false;
   for (int i = 1; i <= kEntryCount; ++i) {
     const MenuEntry& x = a.entry(i);
@@ -130,9 +130,9 @@ bool sameRecord(const MenuProfile& a, const MenuProfile& b) {
 }
 
 void read(const std::uint8_t* data, std::size_t size, std::size_t chunk, MenuProfile& profile) {
+  static const CommandLine commandLine(kName);
   MemorySource source(data, size, chunk);
   OneFile files(source);
-  const CommandLine commandLine(kName);
   const ProfileOutcome outcome = readProfile(profile, commandLine, files);
   FUZZ_CHECK(outcome.status == ProfileOutcome::Status::read, "status %d",
              static_cast<int>(outcome.status));
@@ -149,7 +149,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static MenuProfile cut;
   whole = MenuProfile{};
   piecewise = MenuProfile{};
-  cut = MenuProfile{};
 
   read(data, size, size == 0 ? 1 : size, whole);
   checkInvariants(whole);
@@ -161,6 +160,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // Nothing after the first Ctrl-Z is read: the file cut off there gives the same record.
   if (const void* z = std::memchr(data, 0x1a, size); z != nullptr) {
+    cut = MenuProfile{};
     read(data, static_cast<std::size_t>(static_cast<const std::uint8_t*>(z) - data), 64, cut);
     FUZZ_CHECK(sameRecord(whole, cut), "the bytes after a Ctrl-Z changed the record");
   }

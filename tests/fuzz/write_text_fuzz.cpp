@@ -9,27 +9,23 @@
 // window first, bit 2 keep the window, bit 3 keep the cursor).
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
+#include <type_traits>
 
 #include "console/model/screen.h"
 #include "fuzz_check.h"
 
 namespace {
 
-struct Snapshot {
-  Cell cells[kScreenRows + 1][kScreenColumns + 1];
-};
+// The cells are compared as bytes, a row part at a time.
+static_assert(std::has_unique_object_representations_v<Cell>);
 
-void take(const Screen& s, Snapshot& out) {
-  for (int y = 1; y <= kScreenRows; ++y)
-    for (int x = 1; x <= kScreenColumns; ++x) out.cells[y][x] = s.cell(x, y);
-}
-
-bool inside(const Window& w, int x, int y) {
+FUZZ_HARNESS bool inside(const Window& w, int x, int y) {
   return x >= w.left && x <= w.right && y >= w.top && y <= w.bottom;
 }
 
-void checkWindowAndCursor(const Screen& s, const char* after) {
+FUZZ_HARNESS void checkWindowAndCursor(const Screen& s, const char* after) {
   const Window& w = s.window();
   FUZZ_CHECK(w.left >= 1 && w.left <= w.right && w.right <= kScreenColumns && w.top >= 1 &&
                  w.top <= w.bottom && w.bottom <= kScreenRows,
@@ -39,13 +35,36 @@ void checkWindowAndCursor(const Screen& s, const char* after) {
              s.cursorRow(), w.left, w.top, w.right, w.bottom);
 }
 
-void checkOutsideUnchanged(const Screen& s, const Snapshot& before, const char* after) {
+// True when columns from to to of screen row y are the same on both screens.
+FUZZ_HARNESS bool sameCells(const Screen& a, const Screen& b, int y, int from, int to) {
+  if (from > to) return true;
+  const std::size_t n = sizeof(Cell) * static_cast<std::size_t>(to - from + 1);
+  return std::memcmp(&a.cell(from, y), &b.cell(from, y), n) == 0;
+}
+
+FUZZ_HARNESS void checkOutsideUnchanged(const Screen& s, const Screen& before, const char* after) {
   const Window& w = s.window();
+  for (int y = 1; y <= kScreenRows; ++y) {
+    const bool rowOutside = y < w.top || y > w.bottom;
+    if (rowOutside ? sameCells(s, before, y, 1, kScreenColumns)
+                   : sameCells(s, before, y, 1, w.left - 1) &&
+                         sameCells(s, before, y, w.right + 1, kScreenColumns))
+      continue;
+    for (int x = 1; x <= kScreenColumns; ++x)
+      FUZZ_CHECK(inside(w, x, y) || s.cell(x, y) == before.cell(x, y),
+                 "after %s: cell %d,%d outside changed", after, x, y);
+  }
+}
+
+// Every cell different from its neighbours, so a stray write or a wrong scroll shows.
+Screen patterned() {
+  Screen s(0x07);
   for (int y = 1; y <= kScreenRows; ++y)
     for (int x = 1; x <= kScreenColumns; ++x)
-      if (!inside(w, x, y))
-        FUZZ_CHECK(s.cell(x, y) == before.cells[y][x], "after %s: cell %d,%d outside changed",
-                   after, x, y);
+      s.setCell(
+          x, y,
+          Cell{static_cast<std::uint8_t>(x + 3 * y), static_cast<std::uint8_t>(x * 7 + y * 13)});
+  return s;
 }
 
 bool validWindow(int x1, int y1, int x2, int y2) {
@@ -55,15 +74,10 @@ bool validWindow(int x1, int y1, int x2, int y2) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static const Screen start = patterned();
   static Screen screen;
-  static Snapshot before;
-  screen = Screen(0x07);
-  // Every cell different from its neighbours, so a stray write or a wrong scroll shows.
-  for (int y = 1; y <= kScreenRows; ++y)
-    for (int x = 1; x <= kScreenColumns; ++x)
-      screen.setCell(
-          x, y,
-          Cell{static_cast<std::uint8_t>(x + 3 * y), static_cast<std::uint8_t>(x * 7 + y * 13)});
+  static Screen before;
+  screen = start;
 
   std::size_t at = 0;
   while (size - at >= 10) {
@@ -99,7 +113,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     screen.setForeground(r[6]);
     screen.setBackground(r[7]);
-    take(screen, before);
+    before = screen;
     if (flags & 2) {
       screen.clearWindow();
       checkWindowAndCursor(screen, "clearWindow");
