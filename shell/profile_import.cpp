@@ -32,23 +32,6 @@ std::uint8_t cp437Byte(char32_t c) {
   return 0;
 }
 
-// Valid UTF-8 with at least one character beyond ASCII: the file was written in UTF-8.
-bool writtenInUtf8(std::string_view text) {
-  bool beyondAscii = false;
-  for (std::size_t i = 0; i < text.size();) {
-    if (static_cast<unsigned char>(text[i]) < 0x80) {
-      ++i;
-      continue;
-    }
-    char32_t c = 0;
-    const std::size_t n = utf8Sequence(text.substr(i), c);
-    if (n == 0) return false;
-    beyondAscii = true;
-    i += n;
-  }
-  return beyondAscii;
-}
-
 std::string hex(char32_t c) {
   static constexpr char kDigits[] = "0123456789ABCDEF";
   std::string digits;

@@ -45,3 +45,20 @@ void appendUtf8(std::string& out, char32_t c) {
     out += static_cast<char>(0x80 | (c & 0x3F));
   }
 }
+
+// Valid UTF-8 with at least one character beyond ASCII: the file was written in UTF-8.
+bool writtenInUtf8(std::string_view text) {
+  bool beyondAscii = false;
+  for (std::size_t i = 0; i < text.size();) {
+    if (static_cast<unsigned char>(text[i]) < 0x80) {
+      ++i;
+      continue;
+    }
+    char32_t c = 0;
+    const std::size_t n = utf8Sequence(text.substr(i), c);
+    if (n == 0) return false;
+    beyondAscii = true;
+    i += n;
+  }
+  return beyondAscii;
+}

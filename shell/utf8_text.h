@@ -12,3 +12,6 @@ std::size_t utf8Sequence(std::string_view bytes, char32_t& c);
 
 // Appends c encoded in UTF-8.
 void appendUtf8(std::string& out, char32_t c);
+
+// True for valid UTF-8 holding at least one character beyond ASCII: text written in UTF-8.
+bool writtenInUtf8(std::string_view text);

@@ -19,23 +19,6 @@ class Lines : public CheckOutput {
   void line(std::string_view text) override { lines.emplace_back(text); }
 };
 
-// What a second import takes for UTF-8: valid UTF-8 with a character beyond ASCII.
-bool readsAsUtf8(std::string_view text) {
-  bool beyondAscii = false;
-  for (std::size_t i = 0; i < text.size();) {
-    if (static_cast<unsigned char>(text[i]) < 0x80) {
-      ++i;
-      continue;
-    }
-    char32_t c = 0;
-    const std::size_t n = utf8Sequence(text.substr(i), c);
-    if (n == 0) return false;
-    beyondAscii = true;
-    i += n;
-  }
-  return beyondAscii;
-}
-
 void checkPrintable(const std::string& line) {
   for (std::size_t i = 0; i < line.size();) {
     const auto b = static_cast<unsigned char>(line[i]);
@@ -70,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   FUZZ_CHECK(output.empty() || output.ends_with("\r\n"), "last line without its end");
 
-  if (readsAsUtf8(output)) return 0;
+  if (writtenInUtf8(output)) return 0;
   Lines again;
   std::string second;
   importProfile("FUZZ.TXT", output, second, again);
