@@ -2,7 +2,6 @@
 // the terminal's input queue for the program that reads the keyboard next.
 #include <unistd.h>
 
-#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -41,10 +40,9 @@ int main(int argc, char** argv) {
   if (argc == 2 && std::strcmp(argv[1], "--version") == 0) return printed(kVersion);
   Screen screen;  // the starting attribute: light grey on black
   TerminalHost host;
-  std::setlocale(LC_CTYPE, "");
   const TerminalOptions options{.leaveKeysQueued = true,
                                 .term = std::getenv("TERM"),
-                                .glyphs = GlyphTable::forCurrentLocale()};
+                                .glyphs = GlyphTable::forEnvironmentLocale()};
   if (const HostError error = host.start(STDIN_FILENO, STDOUT_FILENO, options)) {
     std::fprintf(stderr, "param_demo: %s\n", error.reason);
     return 1;

@@ -3,7 +3,6 @@
 // options, which need no terminal; any other first argument names the profile.
 #include <unistd.h>
 
-#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -169,9 +168,8 @@ int main(int argc, char** argv) {
   MenuProfile profile;
   Screen screen;
   TerminalHost host;
-  std::setlocale(LC_CTYPE, "");
   const TerminalOptions options{.term = std::getenv("TERM"),
-                                .glyphs = GlyphTable::forCurrentLocale()};
+                                .glyphs = GlyphTable::forEnvironmentLocale()};
   if (const HostError error = host.start(STDIN_FILENO, STDOUT_FILENO, options)) {
     std::fprintf(stderr, "menu_shell: %s\n", error.reason);
     return 1;

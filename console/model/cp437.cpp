@@ -113,6 +113,39 @@ GlyphTable GlyphTable::ascii() {
   return t;
 }
 
+const char* environmentCtypeName(const char* lcAll, const char* lcCtype, const char* lang) {
+  for (const char* name : {lcAll, lcCtype, lang})
+    if (name != nullptr && *name != '\0') return name;
+  return nullptr;
+}
+
+bool localeNameSaysUtf8(std::string_view name) {
+  const std::size_t dot = name.find('.');
+  if (dot == std::string_view::npos) return false;
+  std::string_view codeset = name.substr(dot + 1);
+  codeset = codeset.substr(0, codeset.find('@'));
+  if (codeset.size() != 4 && codeset.size() != 5) return false;
+  char letters[5] = {};
+  std::size_t n = 0;
+  for (char c : codeset) {
+    if (c == '-' && n == 3) continue;
+    letters[n++] = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  }
+  return n == 4 && std::string_view(letters, n) == "utf8";
+}
+
+GlyphTable GlyphTable::forEnvironmentLocale() {
+  const char* name =
+      environmentCtypeName(std::getenv("LC_ALL"), std::getenv("LC_CTYPE"), std::getenv("LANG"));
+  // Loading a locale reads its alias list and maps its tables: a tenth of a millisecond that
+  // the first frame would wait for, when the name already says what the glyphs must be.
+  if (name == nullptr || std::strcmp(name, "C") == 0 || std::strcmp(name, "POSIX") == 0)
+    return ascii();
+  if (localeNameSaysUtf8(name)) return utf8();
+  std::setlocale(LC_CTYPE, "");
+  return forCurrentLocale();
+}
+
 GlyphTable GlyphTable::forCurrentLocale() {
   if (localeIsUtf8()) return utf8();
   GlyphTable t = ascii();

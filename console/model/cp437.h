@@ -18,9 +18,20 @@ struct Glyph {
   std::string_view view() const { return {bytes, size}; }
 };
 
+// The LC_CTYPE locale name the environment gives, taken as setlocale(LC_CTYPE, "") takes it:
+// LC_ALL, else LC_CTYPE, else LANG, the first that is set and not empty; null when none is.
+const char* environmentCtypeName(const char* lcAll, const char* lcCtype, const char* lang);
+// Whether the codeset part of a locale name (after '.', up to '@') is UTF-8, written in any
+// case and with or without the hyphen, as in en_US.UTF-8, C.utf8 or de_DE.UTF-8@euro.
+bool localeNameSaysUtf8(std::string_view name);
+
 // The encoded glyph of every byte, worked out once.
 class GlyphTable {
  public:
+  // For the LC_CTYPE locale the environment names (see environmentCtypeName). A name whose
+  // codeset says UTF-8 and the C locale are answered from the name alone, without loading the
+  // locale's data; any other name is put in force with setlocale and asked for its encoding.
+  static GlyphTable forEnvironmentLocale();
   // For the LC_CTYPE locale now in force: UTF-8 directly, other encodings through wcrtomb.
   static GlyphTable forCurrentLocale();
   static GlyphTable utf8();

@@ -11,8 +11,7 @@
 // Use:
 //   Screen screen;                      // 80 x 25, light grey on black, cursor at 1,1
 //   TerminalHost host;
-//   std::setlocale(LC_CTYPE, "");
-//   TerminalOptions options{.term = std::getenv("TERM"), .glyphs = GlyphTable::forCurrentLocale()};
+//   TerminalOptions options{.term = std::getenv("TERM"), .glyphs = GlyphTable::forEnvironmentLocale()};
 //   if (const HostError error = host.start(STDIN_FILENO, STDOUT_FILENO, options)) {
 //     std::fprintf(stderr, "menu_shell: %s\n", error.reason);  // nothing of the terminal changed
 //     return 1;

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# A locale that is not UTF-8.
+# The locale decides the glyphs: ASCII stand-ins where it cannot encode them, UTF-8 where its
+# name says so.
 source "$(dirname "$0")/lib.sh" "$1"
 source "$E2E_DIR/faults_lib.sh"
 
@@ -16,5 +17,13 @@ e2e_expect "bytes outside ASCII in the C locale" 0 "$(LC_ALL=C grep -c '[^[:prin
 e2e_keys M-x
 e2e_expect "ALT-X status in the C locale" 0 "$(e2e_wait_exit)"
 e2e_modes_kept "the C locale"
+
+# The locale is taken as the C library takes it (LC_ALL, else LC_CTYPE, else LANG), and a name
+# that says UTF-8 is drawn in UTF-8 even where that locale is not installed.
+e2e_start 80 25 env -u LC_ALL LANG=C LC_CTYPE=xx_YY.UTF-8 "$shell" ascii.pro
+e2e_menu_shown || e2e_fail "no menu in a UTF-8 locale that is not installed"
+e2e_expect "double-line corners in xx_YY.UTF-8" 4 "$(grep -c '╔' "$work/screen.txt")"
+e2e_keys M-x
+e2e_expect "ALT-X status in xx_YY.UTF-8" 0 "$(e2e_wait_exit)"
 
 e2e_finish

@@ -4,8 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cstdlib>
+#include <optional>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -98,6 +102,105 @@ TEST_F(LocaleTest, Utf8LocaleGetsTheUnicodeGlyphs) {
   for (int b = 0; b < 256; ++b)
     EXPECT_EQ(t[static_cast<std::uint8_t>(b)].view(), utf8[static_cast<std::uint8_t>(b)].view())
         << "byte " << b;
+}
+
+TEST(Cp437, TheLocaleNameComesFromTheFirstVariableSetAndNotEmpty) {
+  const struct {
+    const char *lcAll, *lcCtype, *lang, *name;
+  } cases[] = {
+      {"de_DE.UTF-8", "C", "C", "de_DE.UTF-8"}, {"", "en_US.utf8", "C", "en_US.utf8"},
+      {nullptr, nullptr, "C.UTF-8", "C.UTF-8"}, {"", "", "", nullptr},
+      {nullptr, nullptr, nullptr, nullptr},     {"C", nullptr, "en_US.UTF-8", "C"},
+  };
+  for (const auto& c : cases) {
+    const char* name = environmentCtypeName(c.lcAll, c.lcCtype, c.lang);
+    EXPECT_STREQ(name, c.name) << (c.lcAll ? c.lcAll : "(unset)") << " "
+                               << (c.lcCtype ? c.lcCtype : "(unset)");
+  }
+}
+
+TEST(Cp437, ALocaleNameSaysUtf8OnlyInItsCodeset) {
+  const struct {
+    const char* name;
+    bool utf8;
+  } cases[] = {
+      {"C.UTF-8", true},
+      {"en_US.utf8", true},
+      {"de_DE.UTF-8@euro", true},
+      {"ja_JP.Utf-8", true},
+      {"C", false},
+      {"UTF-8", false},
+      {"en_US", false},
+      {"en_US.ISO-8859-1", false},
+      {"en_US.UTF-16", false},
+      {"en_US.UTF-8x", false},
+      {"en_US.UTF--8", false},
+      {"en_US.@UTF-8", false},
+      {"en_US.utf-8.x", false},
+      {"", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(localeNameSaysUtf8(c.name), c.utf8) << c.name;
+}
+
+// The environment's choice, without loading locale data where the name decides it.
+class EnvironmentLocaleTest : public LocaleTest {
+ protected:
+  void SetUp() override {
+    LocaleTest::SetUp();
+    for (const char* v : kVariables) {
+      const char* value = std::getenv(v);
+      saved_.emplace_back(v, value ? std::optional<std::string>(value) : std::nullopt);
+    }
+  }
+  void TearDown() override {
+    for (const auto& [name, value] : saved_)
+      value ? setenv(name, value->c_str(), 1) : unsetenv(name);
+    LocaleTest::TearDown();
+  }
+  static void setLocaleVariables(const char* lcAll, const char* lcCtype, const char* lang) {
+    const char* values[] = {lcAll, lcCtype, lang};
+    for (int i = 0; i < 3; ++i)
+      values[i] ? setenv(kVariables[i], values[i], 1) : unsetenv(kVariables[i]);
+  }
+  static constexpr const char* kVariables[] = {"LC_ALL", "LC_CTYPE", "LANG"};
+  std::vector<std::pair<const char*, std::optional<std::string>>> saved_;
+};
+
+TEST_F(EnvironmentLocaleTest, TheNameDecidesWithoutLoadingTheLocale) {
+  ASSERT_NE(std::setlocale(LC_CTYPE, "C"), nullptr);
+  const struct {
+    const char *lcAll, *lcCtype, *lang;
+    bool utf8;
+  } cases[] = {
+      {nullptr, nullptr, "xx_YY.UTF-8", true},  // not installed anywhere: the name says it
+      {"", "C.utf8", "C", true},
+      {"C", nullptr, "C.UTF-8", false},
+      {nullptr, nullptr, nullptr, false},
+      {"POSIX", "", "", false},
+  };
+  for (const auto& c : cases) {
+    setLocaleVariables(c.lcAll, c.lcCtype, c.lang);
+    const GlyphTable t = GlyphTable::forEnvironmentLocale();
+    EXPECT_EQ(t[0xC9].view(), c.utf8 ? "\u2554" : "+") << (c.lang ? c.lang : "(unset)");
+    // The C library's own locale was left alone.
+    EXPECT_STREQ(std::setlocale(LC_CTYPE, nullptr), "C");
+  }
+}
+
+TEST_F(EnvironmentLocaleTest, AnyOtherNameIsLeftToTheCLibrary) {
+  // Names whose codeset is not in the name, or not UTF-8: the locale is put in force and asked.
+  for (const char* name : {"en_US", "en_US.ISO-8859-1", "C.UTF-16"}) {
+    setLocaleVariables(nullptr, nullptr, name);
+    ASSERT_NE(std::setlocale(LC_CTYPE, "C"), nullptr);
+    const GlyphTable t = GlyphTable::forEnvironmentLocale();
+    const std::string inForce = std::setlocale(LC_CTYPE, nullptr);
+    const GlyphTable expected = GlyphTable::forCurrentLocale();
+    EXPECT_EQ(t[0xC9].view(), expected[0xC9].view()) << name << " in force as " << inForce;
+    // Unknown here: the C library stays in C, and the stand-ins are drawn.
+    if (inForce == "C") {
+      EXPECT_EQ(t[0xC9].view(), "+") << name;
+    }
+  }
 }
 
 }  // namespace
