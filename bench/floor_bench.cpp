@@ -5,7 +5,7 @@
 // Use: floor_bench [SHELL [PREVIOUS_SHELL]]
 // SHELL defaults to ../menu_shell beside this executable, the floor to ./floor_menu beside it;
 // without PREVIOUS_SHELL that column is left out. The figures: start-up to the first frame (net
-// of the harness: the first byte of the floor started without its files), PgDn to its frame, the
+// of the harness: the first byte of the floor with --first-byte), PgDn to its frame, the
 // clock tick's lag after the wall-clock second turns (arrival of its first byte), peak resident
 // memory, the profile read of 100 MB of directive lines (menu_shell --print, beside `wc -l`), and
 // with valgrind installed the instructions of a start-up and of one page turn (callgrind); with
@@ -62,6 +62,10 @@ class PtyRun {
   }
 
   bool start(const std::vector<std::string>& argv) {
+    // The run before this one is reaped, but the kernel may still be tearing down its memory
+    // and its pseudo-terminal: a start at once would pay for part of that. A short pause lets
+    // it finish, so that no program's figure depends on which program ran before it.
+    usleep(20000);
     winsize size{};
     size.ws_row = 25;
     size.ws_col = 80;
@@ -198,17 +202,17 @@ std::optional<double> startOnce(const Program& p) {
   return ms;
 }
 
-// The harness alone: the floor started without its files, which writes its use at once and
-// ends; the arrival of that first byte.
+// The harness alone: the first byte of a static program that writes it at once and then waits
+// for a key, as the measured programs wait (the floor with --first-byte).
 std::optional<double> harnessOnce(const std::string& floor) {
   PtyRun run;
-  if (!run.start({floor})) return std::nullopt;
+  if (!run.start({floor, "--first-byte"})) return std::nullopt;
   const Nanos deadline = now() + Nanos{5000} * 1000000;
   while (run.chunks().empty() && !run.ended() && now() < deadline) run.pump(50);
   if (run.chunks().empty()) return std::nullopt;
-  const Nanos first = run.chunks().front().at;
-  run.readUntilEnd(5000);
-  return toMs(first - run.startedAt());
+  const double ms = toMs(run.chunks().front().at - run.startedAt());
+  run.finish("\r");  // the terminal is still cooked: a line ends the read
+  return ms;
 }
 
 struct Session {

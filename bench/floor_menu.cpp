@@ -5,8 +5,13 @@
 // and ends on Alt-X. It reads one byte per read(), as the shell does.
 //
 // Use: floor_menu FRAME PAGE1 PAGE2 PAGE0
+//      floor_menu --first-byte
 // FRAME holds the bytes of the first frame; PAGEn those that turn the screen to page n from the
-// page before it (pages are 0, 1, 2, wrapping around).
+// page before it (pages are 0, 1, 2, wrapping around). With --first-byte it writes one byte at
+// once and ends at the first key: the harness's own share of a start-up, which the benchmark
+// takes off every program's. It stays until the key, as the measured programs do: a process
+// that ends right after its write has the kernel tear it down before its output reaches the
+// reader, and its first byte would arrive late.
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
@@ -96,9 +101,14 @@ void runTrue(const termios& cooked, const termios& raw) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 2 && std::strcmp(argv[1], "--first-byte") == 0) {
+    char key = 0;
+    writeAll(".", 1);
+    return read(STDIN_FILENO, &key, 1) == 1 ? 0 : 1;
+  }
   if (argc != 5 || !readFile(argv[1], gFrame) || !readFile(argv[2], gPages[1]) ||
       !readFile(argv[3], gPages[2]) || !readFile(argv[4], gPages[0])) {
-    std::fprintf(stderr, "use: floor_menu FRAME PAGE1 PAGE2 PAGE0\n");
+    std::fprintf(stderr, "use: floor_menu FRAME PAGE1 PAGE2 PAGE0 | --first-byte\n");
     return 2;
   }
   termios cooked{};
