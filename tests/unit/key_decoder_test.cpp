@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "console/term/terminal_caps.h"
 #include "console/term/terminfo_keys.h"
 
 // Last: the terminfo header defines many short macros.
@@ -451,14 +452,15 @@ TEST(KeyDecoder, AddedSequencesWinAndBadOnesAreRefused) {
   EXPECT_EQ(decodeAtOnce(d, "\x1b[90z"), ext(1));
 }
 
-// A terminfo entry loaded for one test and freed after it.
-class TerminfoEntry {
+// The system library's view of an entry, loaded for one test and freed after it: the strings
+// expected of the entry the key table reads.
+class LibraryEntry {
  public:
-  explicit TerminfoEntry(const char* name) {
+  explicit LibraryEntry(const char* name) {
     int err = 0;
     ok_ = setupterm(name, -1, &err) == 0 && err == 1;
   }
-  ~TerminfoEntry() {
+  ~LibraryEntry() {
     if (ok_ && cur_term != nullptr) del_curterm(cur_term);
   }
   bool ok() const { return ok_; }
@@ -488,13 +490,14 @@ TEST(TerminfoKeys, EachEntrysOwnStringsDecode) {
   for (const char* term : {"xterm-256color", "tmux-256color", "screen", "linux", "rxvt-unicode",
                            "vt220", "sun", "cons25"}) {
     SCOPED_TRACE(term);
-    TerminfoEntry entry(term);
-    if (!entry.ok()) {
+    LibraryEntry library(term);
+    const TerminfoEntry entry(term);
+    if (!library.ok() || !entry.loaded()) {
       ADD_FAILURE() << "no terminfo entry " << term;
       continue;
     }
     KeyDecoder d(kDelay);
-    addTerminfoKeys(d);
+    addTerminfoKeys(entry, d);
     int found = 0;
     for (const Cap& cap : caps) {
       const char* s = entryString(cap.name);
@@ -545,13 +548,14 @@ TEST(TerminfoKeys, HigherFunctionKeysFollowTheEntrysLayout) {
   };
   for (const Higher& c : cases) {
     SCOPED_TRACE(std::string(c.term) + " " + c.cap);
-    TerminfoEntry entry(c.term);
-    if (!entry.ok()) {
+    LibraryEntry library(c.term);
+    const TerminfoEntry entry(c.term);
+    if (!library.ok() || !entry.loaded()) {
       ADD_FAILURE() << "no terminfo entry " << c.term;
       continue;
     }
     KeyDecoder d(kDelay);
-    addTerminfoKeys(d);
+    addTerminfoKeys(entry, d);
     const char* s = entryString(c.cap);
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(decodeAtOnce(d, s), ext(c.code));
@@ -559,10 +563,10 @@ TEST(TerminfoKeys, HigherFunctionKeysFollowTheEntrysLayout) {
 }
 
 TEST(TerminfoKeys, EntryStringThatStartsAnotherWaitsForTheDelay) {
-  TerminfoEntry entry("cons25");
-  ASSERT_TRUE(entry.ok());
+  const TerminfoEntry entry("cons25");
+  ASSERT_TRUE(entry.loaded());
   KeyDecoder d(kDelay);
-  addTerminfoKeys(d);
+  addTerminfoKeys(entry, d);
   // cons25's kf42 (Ctrl+Shift+F6) is ESC [ [, the start of the Linux console's F1.
   EXPECT_EQ(decodeAtOnce(d, "\x1b[[A"), ext(59));
   EXPECT_EQ(decodeAtOnce(d, "\x1b[["), Results{});
@@ -571,12 +575,13 @@ TEST(TerminfoKeys, EntryStringThatStartsAnotherWaitsForTheDelay) {
 }
 
 TEST(TerminfoKeys, NoEntryAddsNothing) {
-  TERMINAL* saved = set_curterm(nullptr);
-  KeyDecoder d(kDelay);
-  const std::size_t builtIn = d.sequenceCount();
-  addTerminfoKeys(d);
-  EXPECT_EQ(d.sequenceCount(), builtIn);
-  set_curterm(saved);
+  for (const char* term : {static_cast<const char*>(nullptr), "", "no-such-terminal"}) {
+    const TerminfoEntry entry(term);
+    KeyDecoder d(kDelay);
+    const std::size_t builtIn = d.sequenceCount();
+    addTerminfoKeys(entry, d);
+    EXPECT_EQ(d.sequenceCount(), builtIn);
+  }
 }
 
 }  // namespace
