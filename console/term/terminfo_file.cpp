@@ -71,7 +71,7 @@ bool TerminfoFile::load(const char* path) {
 
 bool TerminfoFile::parse(const unsigned char* bytes, std::size_t size) {
   size_ = size < kMaxSize ? size : kMaxSize;
-  std::memcpy(data_, bytes, size_);
+  if (size_ > 0) std::memcpy(data_, bytes, size_);
   loaded_ = layOut();
   return loaded_;
 }
