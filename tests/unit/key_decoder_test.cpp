@@ -17,7 +17,7 @@
 #include "console/term/terminfo_keys.h"
 
 // Last: the terminfo header defines many short macros.
-#include <term.h>
+#include "support/library_terminfo.h"
 
 namespace {
 
@@ -452,29 +452,6 @@ TEST(KeyDecoder, AddedSequencesWinAndBadOnesAreRefused) {
   EXPECT_EQ(decodeAtOnce(d, "\x1b[90z"), ext(1));
 }
 
-// The system library's view of an entry, loaded for one test and freed after it: the strings
-// expected of the entry the key table reads.
-class LibraryEntry {
- public:
-  explicit LibraryEntry(const char* name) {
-    int err = 0;
-    ok_ = setupterm(name, -1, &err) == 0 && err == 1;
-  }
-  ~LibraryEntry() {
-    if (ok_ && cur_term != nullptr) del_curterm(cur_term);
-  }
-  bool ok() const { return ok_; }
-
- private:
-  bool ok_ = false;
-};
-
-const char* entryString(const char* cap) {
-  const char* s = tigetstr(cap);
-  if (s == nullptr || s == reinterpret_cast<const char*>(-1)) return nullptr;
-  return s;
-}
-
 TEST(TerminfoKeys, EachEntrysOwnStringsDecode) {
   struct Cap {
     const char* name;
@@ -500,7 +477,7 @@ TEST(TerminfoKeys, EachEntrysOwnStringsDecode) {
     addTerminfoKeys(entry, d);
     int found = 0;
     for (const Cap& cap : caps) {
-      const char* s = entryString(cap.name);
+      const char* s = LibraryEntry::string(cap.name);
       if (s == nullptr) continue;  // vt220 has no kf5, for one
       SCOPED_TRACE(std::string(cap.name) + " = " + printable(s));
       ++found;
@@ -510,9 +487,9 @@ TEST(TerminfoKeys, EachEntrysOwnStringsDecode) {
         EXPECT_EQ(decodeAtOnce(d, s), Results(s, s + std::strlen(s)));  // sun's kdch1 is DEL
       }
     }
-    EXPECT_NE(entryString("kf1"), nullptr);
-    EXPECT_NE(entryString("kpp"), nullptr);
-    EXPECT_NE(entryString("knp"), nullptr);
+    EXPECT_NE(LibraryEntry::string("kf1"), nullptr);
+    EXPECT_NE(LibraryEntry::string("kpp"), nullptr);
+    EXPECT_NE(LibraryEntry::string("knp"), nullptr);
     EXPECT_GE(found, 18);
     EXPECT_EQ(decodeAtOnce(d, "\x1bx"), ext(45));
     EXPECT_EQ(decodeAtOnce(d, "\x1bX"), ext(45));
@@ -556,7 +533,7 @@ TEST(TerminfoKeys, HigherFunctionKeysFollowTheEntrysLayout) {
     }
     KeyDecoder d(kDelay);
     addTerminfoKeys(entry, d);
-    const char* s = entryString(c.cap);
+    const char* s = LibraryEntry::string(c.cap);
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(decodeAtOnce(d, s), ext(c.code));
   }

@@ -24,7 +24,7 @@
 #include "console/term/terminfo_path.h"
 
 // Last: the terminfo header defines many short macros.
-#include <term.h>
+#include "support/library_terminfo.h"
 
 namespace {
 
@@ -72,26 +72,6 @@ std::string orAbsent(const char* s) {
 int stringIndex(const char* name) {
   return terminfoIndex(kTerminfoStrings, name);
 }
-
-// The system library's entry, loaded for one test and freed after it.
-class LibraryEntry {
- public:
-  explicit LibraryEntry(const char* name) {
-    int status = 0;
-    ok_ = setupterm(name, -1, &status) == 0 && status == 1;
-  }
-  ~LibraryEntry() {
-    if (ok_ && cur_term != nullptr) del_curterm(cur_term);
-  }
-  bool ok() const { return ok_; }
-  static const char* string(const char* name) {
-    const char* s = tigetstr(name);
-    return s == nullptr || s == reinterpret_cast<const char*>(-1) ? nullptr : s;
-  }
-
- private:
-  bool ok_ = false;
-};
 
 TEST(TerminfoNames, EveryIndexIsTheLibrarysOwn) {
   const struct {
