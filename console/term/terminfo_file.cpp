@@ -55,9 +55,13 @@ bool TerminfoFile::load(const char* path) {
   if (fd < 0) return false;
   struct stat st;
   std::size_t got = 0;
+  // Only a regular file: a terminal named by mistake would give up the keys typed into it. Its
+  // size saves the read that would only find the end.
   if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
-    while (got < kMaxSize) {
-      const ssize_t n = read(fd, data_ + got, kMaxSize - got);
+    const std::size_t want =
+        st.st_size < static_cast<off_t>(kMaxSize) ? static_cast<std::size_t>(st.st_size) : kMaxSize;
+    while (got < want) {
+      const ssize_t n = read(fd, data_ + got, want - got);
       if (n < 0 && errno == EINTR) continue;
       if (n <= 0) break;
       got += static_cast<std::size_t>(n);
