@@ -46,6 +46,42 @@ class Cursor {
   std::size_t at_ = 0;
 };
 
+int hexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+int base64Digit(char c) {
+  if (c >= 'A' && c <= 'Z') return c - 'A';
+  if (c >= 'a' && c <= 'z') return c - 'a' + 26;
+  if (c >= '0' && c <= '9') return c - '0' + 52;
+  if (c == '+' || c == '-') return 62;
+  if (c == '/' || c == '_') return 63;
+  return -1;
+}
+
+// The digits of a dump one by one, without the tabs and line breaks it may be written with.
+class DumpDigits {
+ public:
+  explicit DumpDigits(std::string_view text) : text_(text) {}
+  // The next digit; 0 at the end.
+  char next() {
+    while (at_ < text_.size()) {
+      const char c = text_[at_++];
+      if (c == '\t' || c == '\n') continue;
+      if (c == '\\' && at_ < text_.size() && text_[at_] == '\n') continue;
+      return c == '\0' ? '!' : c;
+    }
+    return '\0';
+  }
+
+ private:
+  std::string_view text_;
+  std::size_t at_ = 0;
+};
+
 }  // namespace
 
 bool TerminfoFile::load(const char* path) {
@@ -76,6 +112,44 @@ bool TerminfoFile::load(const char* path) {
 bool TerminfoFile::parse(const unsigned char* bytes, std::size_t size) {
   size_ = size < kMaxSize ? size : kMaxSize;
   if (size_ > 0) std::memcpy(data_, bytes, size_);
+  loaded_ = layOut();
+  return loaded_;
+}
+
+bool TerminfoFile::parseDump(std::string_view text) {
+  loaded_ = false;
+  size_ = 0;
+  const bool hex = text.starts_with("hex:");
+  if (!hex && !text.starts_with("b64:")) return false;
+  DumpDigits digits(text.substr(4));
+  for (;;) {
+    const char first = digits.next();
+    if (first == '\0') break;
+    unsigned value = 0;
+    int bytes = 0;
+    if (hex) {
+      const int high = hexDigit(first), low = hexDigit(digits.next());
+      if (high < 0 || low < 0) return false;
+      value = static_cast<unsigned>(high << 4 | low) << 16;  // the bytes are taken from the top
+      bytes = 1;
+    } else {
+      // Four digits make three bytes; "=" pads the last group only: "xx==" holds one byte,
+      // "xxx=" two.
+      char group[4] = {first, digits.next(), digits.next(), digits.next()};
+      const int padding = group[3] != '=' ? 0 : group[2] == '=' ? 2 : 1;
+      for (int k = 0; k < 4; ++k) {
+        const int d = k >= 4 - padding ? 0 : base64Digit(group[k]);
+        if (d < 0) return false;
+        value = value << 6 | static_cast<unsigned>(d);
+      }
+      bytes = 3 - padding;
+      if (padding > 0 && digits.next() != '\0') return false;
+    }
+    for (int k = 0; k < bytes; ++k) {
+      if (size_ == kMaxSize) return false;
+      data_[size_++] = static_cast<unsigned char>(value >> (16 - 8 * k));
+    }
+  }
   loaded_ = layOut();
   return loaded_;
 }
@@ -186,6 +260,16 @@ const char* TerminfoFile::extendedString(std::string_view name) const {
       return tableString(at_.extendedOffsetsAt + 2 * i, at_.extendedTableAt, at_.extendedTableSize);
   }
   return nullptr;
+}
+
+bool TerminfoFile::hasName(std::string_view name) const {
+  std::string_view rest = names();
+  for (;;) {
+    const std::size_t bar = rest.find('|');
+    if (rest.substr(0, bar) == name) return true;
+    if (bar == std::string_view::npos) return false;
+    rest.remove_prefix(bar + 1);
+  }
 }
 
 std::string_view TerminfoFile::names() const {

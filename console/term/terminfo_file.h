@@ -23,8 +23,13 @@ class TerminfoFile {
   // Takes the bytes of an entry (at most kMaxSize of them). False, and no entry, when they are
   // not a well-formed entry.
   bool parse(const unsigned char* bytes, std::size_t size);
+  // Takes an entry written out as text, "hex:" and two hexadecimal digits a byte, or "b64:" and
+  // base64 (either alphabet), as infocmp -Q writes it. Tabs and line breaks in it are passed
+  // over. False, and no entry, when the text is not such a dump of a well-formed entry.
+  bool parseDump(std::string_view text);
 
   bool loaded() const { return loaded_; }
+  void clear() { loaded_ = false; }
   // The standard capabilities, by their position in the entry's sections: a flag that is set;
   // a number (negative when absent or cancelled); a string (null when absent or cancelled).
   bool flag(int index) const;
@@ -34,6 +39,8 @@ class TerminfoFile {
   const char* extendedString(std::string_view name) const;
   // The names line: the terminal's names separated by '|', the last one its description.
   std::string_view names() const;
+  // Whether name is one of the names on the names line.
+  bool hasName(std::string_view name) const;
 
  private:
   // The section offsets, worked out from the bytes in data_. Counts are in entries.

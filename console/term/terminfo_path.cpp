@@ -10,16 +10,13 @@
 
 namespace {
 
-// The compiled-in places of the system's library, and the directory an empty element means.
-constexpr const char* kSystemDirs = "/etc/terminfo:/lib/terminfo:/usr/share/terminfo";
-constexpr const char* kSystemDir = "/etc/terminfo";
 // Longer names are refused, as the library refuses them.
 constexpr std::size_t kLongestName = 512;
 
 class Search {
  public:
-  Search(const char* name, TerminfoFile& file)
-      : name_(name), nameLength_(std::strlen(name)), file_(file) {}
+  Search(const char* name, const char* systemDir, TerminfoFile& file)
+      : name_(name), nameLength_(std::strlen(name)), systemDir_(systemDir), file_(file) {}
 
   // Tries each element of a colon-separated list, the last one with suffix appended; true once
   // one of them holds the entry.
@@ -27,12 +24,19 @@ class Search {
     if (list == nullptr || (*list == '\0' && *suffix == '\0')) return false;
     const char* start = list;
     for (;;) {
-      const char* colon = std::strchr(start, ':');
+      // The colon after the prefix of a written-out entry does not end it.
+      const bool dump = std::strncmp(start, "hex:", 4) == 0 || std::strncmp(start, "b64:", 4) == 0;
+      const char* colon = std::strchr(dump ? start + 4 : start, ':');
       const std::size_t length =
           colon ? static_cast<std::size_t>(colon - start) : std::strlen(start);
       const char* tail = colon ? "" : suffix;
-      const bool found = length == 0 && *tail == '\0' ? tryDirectory(kSystemDir, 0, "")
-                                                      : tryDirectory(start, length, tail);
+      bool found = false;
+      if (dump && *tail == '\0')
+        found = file_.parseDump({start, length}) && file_.hasName({name_, nameLength_});
+      else if (length == 0 && *tail == '\0')
+        found = tryDirectory(systemDir_, std::strlen(systemDir_), "");
+      else
+        found = tryDirectory(start, length, tail);
       if (found) return true;
       if (colon == nullptr) return false;
       start = colon + 1;
@@ -67,6 +71,7 @@ class Search {
 
   const char* name_;
   std::size_t nameLength_;
+  const char* systemDir_;
   TerminfoFile& file_;
   char path_[PATH_MAX];
 };
@@ -86,7 +91,10 @@ TerminfoPlaces TerminfoPlaces::fromEnvironment() {
 
 bool loadTerminfo(const char* name, const TerminfoPlaces& places, TerminfoFile& file) {
   if (!acceptableName(name)) return false;
-  Search search(name, file);
-  return search.tryList(places.terminfo) || search.tryList(places.home, "/.terminfo") ||
-         search.tryList(places.terminfoDirs) || search.tryList(kSystemDirs);
+  Search search(name, places.systemDir, file);
+  if (search.tryList(places.terminfo) || search.tryList(places.home, "/.terminfo") ||
+      search.tryList(places.terminfoDirs) || search.tryList(places.systemDirs))
+    return true;
+  file.clear();  // a written-out entry of another name may have been read
+  return false;
 }

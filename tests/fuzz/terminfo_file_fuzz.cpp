@@ -1,6 +1,7 @@
 // Arbitrary bytes through the compiled terminfo reader. Whatever the bytes, it answers only
 // from them: every string it gives, with its terminating NUL, occurs in the input; a number is
-// absent (-1) or not negative; reading the same bytes twice gives the same entry.
+// absent (-1) or not negative; reading the same bytes twice gives the same entry, and so does
+// reading them written out in hexadecimal as infocmp -Q does.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -13,6 +14,19 @@ namespace {
 
 TerminfoFile file;
 TerminfoFile again;
+char dump[4 + 2 * TerminfoFile::kMaxSize];
+
+// The bytes as a "hex:" dump (those past the largest entry left out).
+FUZZ_HARNESS std::string_view hexDump(const std::uint8_t* data, std::size_t size) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  if (size > TerminfoFile::kMaxSize) size = TerminfoFile::kMaxSize;
+  std::memcpy(dump, "hex:", 4);
+  for (std::size_t i = 0; i < size; ++i) {
+    dump[4 + 2 * i] = kDigits[data[i] >> 4];
+    dump[5 + 2 * i] = kDigits[data[i] & 15];
+  }
+  return {dump, 4 + 2 * size};
+}
 
 FUZZ_HARNESS bool fromInput(const char* s, const std::uint8_t* data, std::size_t size) {
   return memmem(data, size, s, std::strlen(s) + 1) != nullptr;
@@ -32,7 +46,7 @@ FUZZ_HARNESS void checkString(const char* s, const char* other, const std::uint8
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const bool loaded = file.parse(data, size);
-  FUZZ_CHECK(again.parse(data, size) == loaded, "read differently");
+  FUZZ_CHECK(again.parseDump(hexDump(data, size)) == loaded, "the dump read differently");
   if (!loaded) return 0;
   // Past the standard counts too, to see that out-of-range indices are refused.
   for (int i = -1; i < 520; ++i) {

@@ -396,6 +396,17 @@ int libraryColours(const std::string& name, const char* terminfo, const char* ho
   return at == std::string::npos ? -1 : std::atoi(out.c_str() + at + 7);
 }
 
+// The standard output of a command run by the shell.
+std::string outputOf(const std::string& command) {
+  std::string out;
+  if (FILE* p = popen(command.c_str(), "r")) {
+    char buffer[4096];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, p)) > 0;) out.append(buffer, n);
+    pclose(p);
+  }
+  return out;
+}
+
 TEST(TerminfoPath, SearchOrderIsTheLibrarys) {
   TempDir root;
   // One entry name in several places, told apart by its colours.
@@ -421,6 +432,15 @@ TEST(TerminfoPath, SearchOrderIsTheLibrarys) {
                     home = root / "home", empty = root / "empty", hex = root / "hex",
                     damaged = root / "damaged";
   const std::string nowhere = root / "nowhere";
+  // The entry of a written out by infocmp -Q (hexadecimal, base64), whole and damaged.
+  const std::string dump = "TERMINFO='" + a + "' infocmp -0 -q ";
+  const std::string hexA = outputOf(dump + "-Q1 probe-where"),
+                    b64A = outputOf(dump + "-Q2 probe-where");
+  ASSERT_EQ(hexA.substr(0, 4), "hex:");
+  ASSERT_EQ(b64A.substr(0, 4), "b64:");
+  std::string badHex = hexA, badB64 = b64A;
+  badHex[20] = 'Z';
+  badB64 += "==";
   struct Case {
     const char* term;
     std::string terminfo, home, dirs;  // "-" is unset
@@ -444,6 +464,18 @@ TEST(TerminfoPath, SearchOrderIsTheLibrarys) {
       {"probe-where", damaged, "-", b, 12},
       {"probe-where", "-", "-", hex, -1},
       {"probe-where", "-", "-", "\t" + b + "\\\n", 12},  // tabs and line breaks are dropped
+      {"probe-where", "-", "-", "", -1},                 // as does an empty TERMINFO_DIRS
+      {"probe-where", hexA, "-", "-", 11},
+      {"probe-where", b64A, "-", "-", 11},
+      {"probe-where", "-", "-", hexA + ":" + c, 11},
+      {"probe-where", "-", "-", c + ":" + b64A, 13},
+      {"probe-where", badHex, "-", c, 13},
+      {"probe-where", badB64, "-", c, 13},
+      {"probe-where", hexA + "0", "-", c, 13},
+      {"probe-where", hexA + "00", "-", c, 11},  // a byte past the entry is not looked at
+      {"probe-where", hexA.substr(0, 30) + "\n\t" + hexA.substr(30), "-", c, 11},
+      {"where", hexA, "-", c, 11},   // any name of the entry
+      {"xterm", hexA, "-", "-", 8},  // but only those
       {"xterm", "-", "-", "-", 8},
       {"xterm", x, "-", "-", 99},
       {"xterm", "-", "-", b + ":" + x, 99},
@@ -468,6 +500,42 @@ TEST(TerminfoPath, SearchOrderIsTheLibrarys) {
     const int colours = found ? file.number(terminfoIndex(kTerminfoNumbers, "colors")) : -1;
     EXPECT_EQ(colours, k.colours);
     EXPECT_EQ(colours, libraryColours(k.term, value(k.terminfo), value(k.home), value(k.dirs)));
+  }
+}
+
+TEST(TerminfoPath, SystemPlacesComeLast) {
+  TempDir root;
+  auto entry = [](int colours) {
+    return "probe-where|where,\n\tcolors#" + std::to_string(colours) + ",\n";
+  };
+  compile(root / "a", entry(11));
+  compile(root / "b", entry(12));
+  compile(root / "c", entry(13));
+  const std::string a = root / "a", b = root / "b", c = root / "c";
+  const struct {
+    const char* dirs;
+    std::string systemDirs;
+    int colours;
+  } cases[] = {
+      {nullptr, b, 12},
+      {"", b, 12},
+      {":", b, 13},  // the empty element is the system directory
+      {"::", root / "none", 13},
+      {nullptr, root / "none:" + b, 12},
+      {nullptr, ":" + b, 13},
+      {a.c_str(), b, 11},
+      {nullptr, root / "none", -1},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(std::string("TERMINFO_DIRS=") + (k.dirs ? k.dirs : "(unset)") + " system " +
+                 k.systemDirs);
+    TerminfoPlaces places{nullptr, nullptr, k.dirs};
+    places.systemDirs = k.systemDirs.c_str();
+    places.systemDir = c.c_str();
+    TerminfoFile file;
+    const bool found = loadTerminfo("probe-where", places, file);
+    EXPECT_EQ(found, file.loaded());
+    EXPECT_EQ(found ? file.number(terminfoIndex(kTerminfoNumbers, "colors")) : -1, k.colours);
   }
 }
 
