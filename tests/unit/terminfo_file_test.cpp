@@ -407,16 +407,26 @@ std::string outputOf(const std::string& command) {
   return out;
 }
 
+// One entry name in several places, told apart by its colours.
+std::string whereEntry(int colours) {
+  return "probe-where|where,\n\tcolors#" + std::to_string(colours) + ", setaf=\\E[3%p1%dm,\n";
+}
+
+// The entry in the directories a, b and c below root, with 11, 12 and 13 colours.
+void compileWhereEntries(const TempDir& root) {
+  compile(root / "a", whereEntry(11));
+  compile(root / "b", whereEntry(12));
+  compile(root / "c", whereEntry(13));
+}
+
+int colours(const TerminfoFile& file) {
+  return file.loaded() ? file.number(terminfoIndex(kTerminfoNumbers, "colors")) : -1;
+}
+
 TEST(TerminfoPath, SearchOrderIsTheLibrarys) {
   TempDir root;
-  // One entry name in several places, told apart by its colours.
-  auto entry = [](int colours) {
-    return "probe-where|where,\n\tcolors#" + std::to_string(colours) + ", setaf=\\E[3%p1%dm,\n";
-  };
-  compile(root / "a", entry(11));
-  compile(root / "b", entry(12));
-  compile(root / "c", entry(13));
-  compile(root / "home/.terminfo", entry(14));
+  compileWhereEntries(root);
+  compile(root / "home/.terminfo", whereEntry(14));
   // An xterm of its own: found before the system's only where it is searched first.
   compile(root / "x", "xterm|fake,\n\tcolors#99, setaf=\\E[3%p1%dm,\n");
   fs::create_directories(root / "empty");
@@ -425,7 +435,7 @@ TEST(TerminfoPath, SearchOrderIsTheLibrarys) {
   fs::create_directories(root / "hex/70");
   fs::copy_file(root / "a/p/probe-where", root / "hex/70/probe-where");
   // A damaged entry is passed over.
-  compile(root / "damaged", entry(16));
+  compile(root / "damaged", whereEntry(16));
   fs::resize_file(root / "damaged/p/probe-where", 20);
 
   const std::string a = root / "a", b = root / "b", c = root / "c", x = root / "x",
@@ -497,20 +507,16 @@ TEST(TerminfoPath, SearchOrderIsTheLibrarys) {
     const TerminfoPlaces places{value(k.terminfo), value(k.home), value(k.dirs)};
     TerminfoFile file;
     const bool found = loadTerminfo(k.term, places, file);
-    const int colours = found ? file.number(terminfoIndex(kTerminfoNumbers, "colors")) : -1;
-    EXPECT_EQ(colours, k.colours);
-    EXPECT_EQ(colours, libraryColours(k.term, value(k.terminfo), value(k.home), value(k.dirs)));
+    EXPECT_EQ(found, file.loaded());
+    EXPECT_EQ(colours(file), k.colours);
+    EXPECT_EQ(colours(file),
+              libraryColours(k.term, value(k.terminfo), value(k.home), value(k.dirs)));
   }
 }
 
 TEST(TerminfoPath, SystemPlacesComeLast) {
   TempDir root;
-  auto entry = [](int colours) {
-    return "probe-where|where,\n\tcolors#" + std::to_string(colours) + ",\n";
-  };
-  compile(root / "a", entry(11));
-  compile(root / "b", entry(12));
-  compile(root / "c", entry(13));
+  compileWhereEntries(root);
   const std::string a = root / "a", b = root / "b", c = root / "c";
   const struct {
     const char* dirs;
@@ -535,7 +541,7 @@ TEST(TerminfoPath, SystemPlacesComeLast) {
     TerminfoFile file;
     const bool found = loadTerminfo("probe-where", places, file);
     EXPECT_EQ(found, file.loaded());
-    EXPECT_EQ(found ? file.number(terminfoIndex(kTerminfoNumbers, "colors")) : -1, k.colours);
+    EXPECT_EQ(colours(file), k.colours);
   }
 }
 
