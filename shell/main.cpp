@@ -138,7 +138,7 @@ int runPrint(int argc, char** argv) {
   const bool colours = isatty(STDOUT_FILENO) && (noColor == nullptr || *noColor == '\0');
   std::string text;
   if (colours) {
-    const TerminfoEntry entry(std::getenv("TERM"), STDOUT_FILENO);
+    const TerminfoEntry entry(std::getenv("TERM"));
     const TerminalCaps caps = TerminalCaps::fromTerminfo(entry);
     appendScreenText(screen, GlyphTable::utf8(), &caps, text);
   } else {

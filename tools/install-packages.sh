@@ -10,7 +10,7 @@ set -eu
 
 # The packages of each use, one use a line; add a package to the line of the use that needs it.
 menu_packages="cmake g++ make libncurses-dev ncurses-base"
-tests_packages="$menu_packages libgtest-dev tmux python3 groff-base man-db dpkg-dev file"
+tests_packages="$menu_packages ncurses-bin libgtest-dev tmux python3 groff-base man-db dpkg-dev file"
 ci_packages="$tests_packages clang libclang-rt-14-dev lintian ninja-build xterm xvfb xdotool x11-apps"
 picture_packages="$menu_packages xterm xfonts-base xvfb x11-apps imagemagick"
 

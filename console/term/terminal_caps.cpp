@@ -2,6 +2,7 @@
 // worked out once so that a frame only looks them up.
 #include "console/term/terminal_caps.h"
 
+#include <array>
 #include <cstring>
 #include <iterator>
 
@@ -9,6 +10,7 @@
 
 #include "console/term/ansi_colour.h"
 #include "console/term/colour_format.h"
+#include "console/term/terminfo_names.h"
 
 // term.h defines macros for every capability name; none of them is wanted here.
 #undef lines
@@ -72,6 +74,35 @@ constexpr bool everyCapInPlace() {
 static_assert(std::size(kCaps) == kCapCount, "one row per capability");
 static_assert(everyCapInPlace(), "rows in the order of Cap");
 
+// Where each capability sits among the entry's standard strings; -1 for a user-defined one,
+// which is looked up by name. Standard names are all lower case, user-defined ones are not.
+constexpr bool isStandardName(std::string_view name) {
+  for (char c : name)
+    if (c >= 'A' && c <= 'Z') return false;
+  return true;
+}
+constexpr std::array<int, kCapCount> capIndices() {
+  std::array<int, kCapCount> indices{};
+  for (int i = 0; i < kCapCount; ++i)
+    indices[i] =
+        isStandardName(kCaps[i].name) ? terminfoIndex(kTerminfoStrings, kCaps[i].name) : -1;
+  return indices;
+}
+constexpr std::array<int, kCapCount> kCapIndex = capIndices();
+constexpr bool everyStandardNameKnown() {
+  for (int i = 0; i < kCapCount; ++i)
+    if (isStandardName(kCaps[i].name) && kCapIndex[i] < 0) return false;
+  return true;
+}
+static_assert(everyStandardNameKnown(), "every standard capability has its index");
+
+constexpr int kColorsNumber = terminfoIndex(kTerminfoNumbers, "colors");
+constexpr int kAutoMarginsFlag = terminfoIndex(kTerminfoFlags, "am");
+constexpr int kPendingWrapFlag = terminfoIndex(kTerminfoFlags, "xenl");
+constexpr int kBackColorEraseFlag = terminfoIndex(kTerminfoFlags, "bce");
+constexpr int kGenericFlag = terminfoIndex(kTerminfoFlags, "gn");
+constexpr int kHardCopyFlag = terminfoIndex(kTerminfoFlags, "hc");
+
 bool isPaddingChar(char c) {
   return (c >= '0' && c <= '9') || c == '.' || c == '*' || c == '/';
 }
@@ -99,14 +130,12 @@ std::string removePadding(std::string_view s) {
   return out;
 }
 
-TerminfoEntry::TerminfoEntry(const char* term, int fd) {
-  if (term == nullptr || *term == '\0') return;
-  int status = 0;
-  loaded_ = setupterm(term, fd, &status) == 0 && status == 1;
-}
+TerminfoEntry::TerminfoEntry(const char* term)
+    : TerminfoEntry(term, TerminfoPlaces::fromEnvironment()) {}
 
-TerminfoEntry::~TerminfoEntry() {
-  if (loaded_ && cur_term != nullptr) del_curterm(cur_term);
+TerminfoEntry::TerminfoEntry(const char* term, const TerminfoPlaces& places) {
+  if (term == nullptr || *term == '\0' || !loadTerminfo(term, places, file_)) return;
+  loaded_ = !file_.flag(kGenericFlag) && !file_.flag(kHardCopyFlag);
 }
 
 TerminalCaps TerminalCaps::defaults(int colors) {
@@ -127,9 +156,11 @@ TerminalCaps TerminalCaps::fromTerminfo(const TerminfoEntry& entry) {
   if (!entry.loaded()) return ansi();
   // The colour strings are expanded once, from the entry's formats.
   TerminalCaps caps = defaults(8);
+  const TerminfoFile& file = entry.file();
   for (int i = 0; i < kCapCount; ++i) {
-    const char* s = tigetstr(kCaps[i].name);
-    if (s == nullptr || s == reinterpret_cast<const char*>(-1) || *s == '\0') {
+    const char* s =
+        kCapIndex[i] >= 0 ? file.string(kCapIndex[i]) : file.extendedString(kCaps[i].name);
+    if (s == nullptr || *s == '\0') {
       if (!kCaps[i].kept) caps.strings_[i].clear();
       continue;
     }
@@ -137,11 +168,11 @@ TerminalCaps TerminalCaps::fromTerminfo(const TerminfoEntry& entry) {
     caps.fromEntry_[i] = true;
   }
   // An entry without colours (a VT100) gets none: bold and blink say what they can.
-  int colors = tigetnum("colors");
+  const int colors = file.number(kColorsNumber);
   const bool colourStrings = caps.has(Cap::kSetaf) || caps.has(Cap::kSetf);
   caps.colors_ = colors > 0 && colourStrings ? colors : 0;
-  caps.bce_ = tigetflag("bce") > 0;
-  caps.lastCellScrolls_ = tigetflag("am") > 0 && tigetflag("xenl") <= 0;
+  caps.bce_ = file.flag(kBackColorEraseFlag);
+  caps.lastCellScrolls_ = file.flag(kAutoMarginsFlag) && !file.flag(kPendingWrapFlag);
   caps.fillColors();
   return caps;
 }

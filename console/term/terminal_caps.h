@@ -22,6 +22,9 @@
 #include <string>
 #include <string_view>
 
+#include "console/term/terminfo_file.h"
+#include "console/term/terminfo_path.h"
+
 enum class Cap {
   kCup,
   kSetaf,
@@ -62,19 +65,23 @@ enum class Cap {
 };
 inline constexpr int kCapCount = static_cast<int>(Cap::kCount);
 
-// Loads a terminfo entry into the terminfo library for the life of this object, so that the
-// capability table and the key table can both read it; unloads it afterwards.
+// The terminal's terminfo entry, read from its compiled file for the life of this object, so
+// that the capability table and the key table can both read it. As with the system's library,
+// an entry marked generic (gn) or hard-copy (hc) does not count as loaded.
 class TerminfoEntry {
  public:
-  // term may be null or empty (no entry is loaded then); fd is the terminal written to.
-  TerminfoEntry(const char* term, int fd);
-  ~TerminfoEntry();
+  // term may be null or empty (no entry is loaded then). The places searched are those the
+  // environment names.
+  explicit TerminfoEntry(const char* term);
+  TerminfoEntry(const char* term, const TerminfoPlaces& places);
   TerminfoEntry(const TerminfoEntry&) = delete;
   TerminfoEntry& operator=(const TerminfoEntry&) = delete;
 
   bool loaded() const { return loaded_; }
+  const TerminfoFile& file() const { return file_; }
 
  private:
+  TerminfoFile file_;
   bool loaded_ = false;
 };
 

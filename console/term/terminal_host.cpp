@@ -174,9 +174,9 @@ HostError TerminalHost::start(int inFd, int outFd, TerminalOptions options) {
 
   glyphs_ = options.glyphs;
   {
-    TerminfoEntry entry(options.term, outFd);
+    const TerminfoEntry entry(options.term);
     caps_.emplace(TerminalCaps::fromTerminfo(entry));
-    if (entry.loaded()) addTerminfoKeys(decoder_);
+    addTerminfoKeys(entry, decoder_);
   }
   renderer_.emplace(*caps_, glyphs_, sink_);
   renderer_->setLineFeedReturns((modes_.found().c_oflag & (OPOST | ONLCR)) == (OPOST | ONLCR));

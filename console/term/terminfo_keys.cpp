@@ -2,28 +2,19 @@
 // strings are added after the built-in ones and win where they differ.
 #include "console/term/terminfo_keys.h"
 
-#include <term.h>
-
-#include <cstddef>
-#include <cstring>
+#include "console/term/terminal_caps.h"
+#include "console/term/terminfo_names.h"
 
 namespace {
 
-// The string capability, or null when the entry lacks it.
-const char* keyString(const char* name) {
-  const char* s = tigetstr(name);
-  if (s == nullptr || s == reinterpret_cast<const char*>(-1) || s[0] == '\0') return nullptr;
-  return s;
+// The string capability at index, or null when the entry lacks it.
+const char* keyString(const TerminfoFile& file, int index) {
+  const char* s = file.string(index);
+  return s != nullptr && s[0] != '\0' ? s : nullptr;
 }
 
-// kf<n>, n from 0 to 99; the name is built by hand, as this runs some sixty times at start-up.
-const char* functionKeyString(int n) {
-  char name[5] = {'k', 'f'};
-  std::size_t at = 2;
-  if (n >= 10) name[at++] = static_cast<char>('0' + n / 10);
-  name[at++] = static_cast<char>('0' + n % 10);
-  name[at] = '\0';
-  return keyString(name);
+const char* functionKeyString(const TerminfoFile& file, int n) {
+  return keyString(file, terminfoFunctionKeyIndex(n));
 }
 
 void add(KeyDecoder& decoder, const char* s, unsigned char code) {
@@ -49,29 +40,35 @@ unsigned char shiftedFunctionKey(int n, int highest) {
 
 }  // namespace
 
-void addTerminfoKeys(KeyDecoder& decoder) {
-  if (cur_term == nullptr) return;
+void addTerminfoKeys(const TerminfoEntry& entry, KeyDecoder& decoder) {
+  if (!entry.loaded()) return;
+  const TerminfoFile& file = entry.file();
 
   static constexpr struct {
-    const char* name;
+    int index;
     unsigned char code;
-  } kKeys[] = {{"kpp", scan::kPageUp}, {"knp", scan::kPageDown}, {"khome", scan::kHome},
-               {"kend", scan::kEnd},   {"kich1", scan::kInsert}, {"kdch1", scan::kDelete},
-               {"kcuu1", scan::kUp},   {"kcud1", scan::kDown},   {"kcub1", scan::kLeft},
-               {"kcuf1", scan::kRight}};
-  for (const auto& k : kKeys) add(decoder, keyString(k.name), k.code);
+  } kKeys[] = {{terminfoIndex(kTerminfoStrings, "kpp"), scan::kPageUp},
+               {terminfoIndex(kTerminfoStrings, "knp"), scan::kPageDown},
+               {terminfoIndex(kTerminfoStrings, "khome"), scan::kHome},
+               {terminfoIndex(kTerminfoStrings, "kend"), scan::kEnd},
+               {terminfoIndex(kTerminfoStrings, "kich1"), scan::kInsert},
+               {terminfoIndex(kTerminfoStrings, "kdch1"), scan::kDelete},
+               {terminfoIndex(kTerminfoStrings, "kcuu1"), scan::kUp},
+               {terminfoIndex(kTerminfoStrings, "kcud1"), scan::kDown},
+               {terminfoIndex(kTerminfoStrings, "kcub1"), scan::kLeft},
+               {terminfoIndex(kTerminfoStrings, "kcuf1"), scan::kRight}};
+  for (const auto& k : kKeys) add(decoder, keyString(file, k.index), k.code);
 
   for (int n = 1; n <= 12; ++n)
-    add(decoder, functionKeyString(n), functionKeyScanCode(n, KeyModifier::kNone));
+    add(decoder, functionKeyString(file, n), functionKeyScanCode(n, KeyModifier::kNone));
 
-  constexpr int kLastFunctionKey = 63;
   int highest = 12;
-  for (int n = kLastFunctionKey; n > 12; --n) {
-    if (functionKeyString(n) != nullptr) {
+  for (int n = kTerminfoLastFunctionKey; n > 12; --n) {
+    if (functionKeyString(file, n) != nullptr) {
       highest = n;
       break;
     }
   }
   for (int n = 13; n <= highest; ++n)
-    add(decoder, functionKeyString(n), shiftedFunctionKey(n, highest));
+    add(decoder, functionKeyString(file, n), shiftedFunctionKey(n, highest));
 }

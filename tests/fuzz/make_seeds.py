@@ -5,6 +5,8 @@ format. Run it again after changing a format; libFuzzer adds its own finds elsew
 import hashlib
 import pathlib
 import shutil
+import subprocess
+import tempfile
 
 HERE = pathlib.Path(__file__).resolve().parent
 ROOT = HERE.parent.parent
@@ -212,6 +214,34 @@ def write_text_seeds():
     ]
 
 
+TERMINFO_FIXTURES = rb"""probe-base|base,
+	am, xenl, colors#8, cup=\E[%i%p1%d;%p2%dH, setaf=\E[3%p1%dm, el=\E[K$<3>, kf13=\E[1;2P,
+	Tc, Xn#5, XM=\E[?1000%?%p1%{1}%=%th%el%;, BD=\E[?2004l, Ms=\E]52;%p1%s;%p2%s\007,
+probe-child|child,
+	cup@, XM@, use=probe-base,
+probe-wide|more colours than 16 bits hold,
+	colors#0x10000, pairs#0x10000, bce, cup=\E[%p1%d;%p2%dH, Sync=\EP=1s\E\\,
+"""
+
+
+def terminfo_seeds():
+    """A few installed entries and the unit tests' fixtures, compiled with tic -x."""
+    seeds = []
+    for name in ["x/xterm-256color", "l/linux", "v/vt100", "t/tmux-256color", "d/dumb"]:
+        for folder in ["/etc/terminfo", "/lib/terminfo", "/usr/share/terminfo"]:
+            path = pathlib.Path(folder) / name
+            if path.is_file():
+                seeds.append(path.read_bytes())
+                break
+    with tempfile.TemporaryDirectory() as out:
+        source = pathlib.Path(out) / "fixtures.ti"
+        source.write_bytes(TERMINFO_FIXTURES)
+        subprocess.run(["tic", "-x", "-o", out, str(source)], check=True,
+                       stderr=subprocess.DEVNULL)
+        seeds += [p.read_bytes() for p in sorted(pathlib.Path(out, "p").iterdir())]
+    return seeds
+
+
 if __name__ == "__main__":
     write("profile_fuzz", profile_seeds())
     write("profile_check_fuzz", profile_seeds())
@@ -220,3 +250,4 @@ if __name__ == "__main__":
     write("key_decoder_fuzz", key_decoder_seeds())
     write("write_text_fuzz", write_text_seeds())
     write("mouse_report_fuzz", mouse_report_seeds())
+    write("terminfo_file_fuzz", terminfo_seeds())

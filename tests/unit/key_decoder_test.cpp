@@ -13,10 +13,11 @@
 #include <string_view>
 #include <vector>
 
+#include "console/term/terminal_caps.h"
 #include "console/term/terminfo_keys.h"
 
 // Last: the terminfo header defines many short macros.
-#include <term.h>
+#include "support/library_terminfo.h"
 
 namespace {
 
@@ -451,28 +452,6 @@ TEST(KeyDecoder, AddedSequencesWinAndBadOnesAreRefused) {
   EXPECT_EQ(decodeAtOnce(d, "\x1b[90z"), ext(1));
 }
 
-// A terminfo entry loaded for one test and freed after it.
-class TerminfoEntry {
- public:
-  explicit TerminfoEntry(const char* name) {
-    int err = 0;
-    ok_ = setupterm(name, -1, &err) == 0 && err == 1;
-  }
-  ~TerminfoEntry() {
-    if (ok_ && cur_term != nullptr) del_curterm(cur_term);
-  }
-  bool ok() const { return ok_; }
-
- private:
-  bool ok_ = false;
-};
-
-const char* entryString(const char* cap) {
-  const char* s = tigetstr(cap);
-  if (s == nullptr || s == reinterpret_cast<const char*>(-1)) return nullptr;
-  return s;
-}
-
 TEST(TerminfoKeys, EachEntrysOwnStringsDecode) {
   struct Cap {
     const char* name;
@@ -488,16 +467,17 @@ TEST(TerminfoKeys, EachEntrysOwnStringsDecode) {
   for (const char* term : {"xterm-256color", "tmux-256color", "screen", "linux", "rxvt-unicode",
                            "vt220", "sun", "cons25"}) {
     SCOPED_TRACE(term);
-    TerminfoEntry entry(term);
-    if (!entry.ok()) {
+    LibraryEntry library(term);
+    const TerminfoEntry entry(term);
+    if (!library.ok() || !entry.loaded()) {
       ADD_FAILURE() << "no terminfo entry " << term;
       continue;
     }
     KeyDecoder d(kDelay);
-    addTerminfoKeys(d);
+    addTerminfoKeys(entry, d);
     int found = 0;
     for (const Cap& cap : caps) {
-      const char* s = entryString(cap.name);
+      const char* s = LibraryEntry::string(cap.name);
       if (s == nullptr) continue;  // vt220 has no kf5, for one
       SCOPED_TRACE(std::string(cap.name) + " = " + printable(s));
       ++found;
@@ -507,9 +487,9 @@ TEST(TerminfoKeys, EachEntrysOwnStringsDecode) {
         EXPECT_EQ(decodeAtOnce(d, s), Results(s, s + std::strlen(s)));  // sun's kdch1 is DEL
       }
     }
-    EXPECT_NE(entryString("kf1"), nullptr);
-    EXPECT_NE(entryString("kpp"), nullptr);
-    EXPECT_NE(entryString("knp"), nullptr);
+    EXPECT_NE(LibraryEntry::string("kf1"), nullptr);
+    EXPECT_NE(LibraryEntry::string("kpp"), nullptr);
+    EXPECT_NE(LibraryEntry::string("knp"), nullptr);
     EXPECT_GE(found, 18);
     EXPECT_EQ(decodeAtOnce(d, "\x1bx"), ext(45));
     EXPECT_EQ(decodeAtOnce(d, "\x1bX"), ext(45));
@@ -545,24 +525,25 @@ TEST(TerminfoKeys, HigherFunctionKeysFollowTheEntrysLayout) {
   };
   for (const Higher& c : cases) {
     SCOPED_TRACE(std::string(c.term) + " " + c.cap);
-    TerminfoEntry entry(c.term);
-    if (!entry.ok()) {
+    LibraryEntry library(c.term);
+    const TerminfoEntry entry(c.term);
+    if (!library.ok() || !entry.loaded()) {
       ADD_FAILURE() << "no terminfo entry " << c.term;
       continue;
     }
     KeyDecoder d(kDelay);
-    addTerminfoKeys(d);
-    const char* s = entryString(c.cap);
+    addTerminfoKeys(entry, d);
+    const char* s = LibraryEntry::string(c.cap);
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(decodeAtOnce(d, s), ext(c.code));
   }
 }
 
 TEST(TerminfoKeys, EntryStringThatStartsAnotherWaitsForTheDelay) {
-  TerminfoEntry entry("cons25");
-  ASSERT_TRUE(entry.ok());
+  const TerminfoEntry entry("cons25");
+  ASSERT_TRUE(entry.loaded());
   KeyDecoder d(kDelay);
-  addTerminfoKeys(d);
+  addTerminfoKeys(entry, d);
   // cons25's kf42 (Ctrl+Shift+F6) is ESC [ [, the start of the Linux console's F1.
   EXPECT_EQ(decodeAtOnce(d, "\x1b[[A"), ext(59));
   EXPECT_EQ(decodeAtOnce(d, "\x1b[["), Results{});
@@ -571,12 +552,13 @@ TEST(TerminfoKeys, EntryStringThatStartsAnotherWaitsForTheDelay) {
 }
 
 TEST(TerminfoKeys, NoEntryAddsNothing) {
-  TERMINAL* saved = set_curterm(nullptr);
-  KeyDecoder d(kDelay);
-  const std::size_t builtIn = d.sequenceCount();
-  addTerminfoKeys(d);
-  EXPECT_EQ(d.sequenceCount(), builtIn);
-  set_curterm(saved);
+  for (const char* term : {static_cast<const char*>(nullptr), "", "no-such-terminal"}) {
+    const TerminfoEntry entry(term);
+    KeyDecoder d(kDelay);
+    const std::size_t builtIn = d.sequenceCount();
+    addTerminfoKeys(entry, d);
+    EXPECT_EQ(d.sequenceCount(), builtIn);
+  }
 }
 
 }  // namespace

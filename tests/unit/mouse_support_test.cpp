@@ -10,7 +10,7 @@ namespace {
 
 // The capabilities of a terminfo entry, or the ANSI defaults when there is none.
 TerminalCaps capsOf(const char* term) {
-  const TerminfoEntry entry(term, STDOUT_FILENO);
+  const TerminfoEntry entry(term);
   EXPECT_TRUE(term == nullptr || entry.loaded()) << "no terminfo entry " << term;
   return TerminalCaps::fromTerminfo(entry);
 }

@@ -35,7 +35,7 @@ Screen menuScreen() {
 
 TEST(RendererMouse, OnAtEachTakeOverOffWhereverTheTerminalIsGivenUp) {
   const TerminalCaps xterm = [] {
-    const TerminfoEntry entry("xterm-256color", STDOUT_FILENO);
+    const TerminfoEntry entry("xterm-256color");
     return TerminalCaps::fromTerminfo(entry);
   }();
   const TerminalCaps ansi = TerminalCaps::ansi();

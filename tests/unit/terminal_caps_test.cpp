@@ -49,7 +49,7 @@ TEST(TerminalCaps, PaddingIsRemoved) {
 
 TEST(TerminalCaps, UnknownOrMissingTermFallsBackToAnsi) {
   for (const char* term : {"no-such-terminal-anywhere", "", static_cast<const char*>(nullptr)}) {
-    TerminfoEntry entry(term, -1);
+    TerminfoEntry entry(term);
     EXPECT_FALSE(entry.loaded());
     TerminalCaps caps = TerminalCaps::fromTerminfo(entry);
     for (int i = 0; i < kCapCount; ++i) EXPECT_FALSE(caps.fromEntry(static_cast<Cap>(i)));
@@ -66,7 +66,7 @@ TEST(TerminalCaps, UnknownOrMissingTermFallsBackToAnsi) {
 
 TEST(TerminalCaps, EntriesFromTheDatabase) {
   {
-    TerminfoEntry entry("xterm-256color", -1);
+    TerminfoEntry entry("xterm-256color");
     if (!entry.loaded()) GTEST_SKIP() << "no xterm-256color entry here";
     TerminalCaps caps = TerminalCaps::fromTerminfo(entry);
     EXPECT_TRUE(caps.fromEntry(Cap::kCup));
@@ -80,7 +80,7 @@ TEST(TerminalCaps, EntriesFromTheDatabase) {
   {
     // Padded strings, no colours and no cursor hiding: padding goes, and what the entry lacks
     // is not sent; only the strings nothing works without keep their defaults.
-    TerminfoEntry entry("vt100", -1);
+    TerminfoEntry entry("vt100");
     if (!entry.loaded()) GTEST_SKIP() << "no vt100 entry here";
     TerminalCaps caps = TerminalCaps::fromTerminfo(entry);
     EXPECT_EQ(caps.cursorTo(0, 0), "\x1b[1;1H");
@@ -99,7 +99,7 @@ TEST(TerminalCaps, EntriesFromTheDatabase) {
   }
   {
     // What the renderer's erases, repeats, moves and resets use.
-    TerminfoEntry entry("xterm-256color", -1);
+    TerminfoEntry entry("xterm-256color");
     TerminalCaps caps = TerminalCaps::fromTerminfo(entry);
     EXPECT_TRUE(caps.backColorErase());
     EXPECT_EQ(caps.get(Cap::kEch), "\x1b[%p1%dX");
@@ -114,7 +114,7 @@ TEST(TerminalCaps, EntriesFromTheDatabase) {
   }
   {
     // Automatic margins without the VT100 pending wrap.
-    TerminfoEntry entry("ansi", -1);
+    TerminfoEntry entry("ansi");
     if (!entry.loaded()) GTEST_SKIP() << "no ansi entry here";
     const TerminalCaps caps = TerminalCaps::fromTerminfo(entry);
     EXPECT_TRUE(caps.lastCellScrolls());

@@ -1,0 +1,100 @@
+// The terminfo search path, walked without building it: each list is split where it is read
+// and each candidate file name is put together in one fixed buffer.
+#include "console/term/terminfo_path.h"
+
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+
+#include "console/term/terminfo_file.h"
+
+namespace {
+
+// Longer names are refused, as the library refuses them.
+constexpr std::size_t kLongestName = 512;
+
+class Search {
+ public:
+  Search(const char* name, const char* systemDir, TerminfoFile& file)
+      : name_(name), nameLength_(std::strlen(name)), systemDir_(systemDir), file_(file) {}
+
+  // Tries each element of a colon-separated list, the last one with suffix appended; true once
+  // one of them holds the entry.
+  bool tryList(const char* list, const char* suffix = "") {
+    if (list == nullptr || (*list == '\0' && *suffix == '\0')) return false;
+    const char* start = list;
+    for (;;) {
+      // The colon after the prefix of a written-out entry does not end it.
+      const bool dump = std::strncmp(start, "hex:", 4) == 0 || std::strncmp(start, "b64:", 4) == 0;
+      const char* colon = std::strchr(dump ? start + 4 : start, ':');
+      const std::size_t length =
+          colon ? static_cast<std::size_t>(colon - start) : std::strlen(start);
+      const char* tail = colon ? "" : suffix;
+      bool found = false;
+      if (dump && *tail == '\0')
+        found = file_.parseDump({start, length}) && file_.hasName({name_, nameLength_});
+      else if (length == 0 && *tail == '\0')
+        found = tryDirectory(systemDir_, std::strlen(systemDir_), "");
+      else
+        found = tryDirectory(start, length, tail);
+      if (found) return true;
+      if (colon == nullptr) return false;
+      start = colon + 1;
+    }
+  }
+
+ private:
+  // Tries dir (length bytes of it, then tail)/<first letter>/<name>. Tabs and newlines in the
+  // directory name are dropped (a backslash before a newline with it), as the library does for
+  // lists written over several lines.
+  bool tryDirectory(const char* dir, std::size_t length, const char* tail) {
+    std::size_t at = 0;
+    auto put = [&](const char* s, std::size_t n) {
+      for (std::size_t i = 0; i < n; ++i) {
+        const char c = s[i];
+        if (c == '\n' || c == '\t') continue;
+        if (c == '\\' && i + 1 < n && s[i + 1] == '\n') continue;
+        if (at < sizeof(path_)) path_[at] = c;
+        ++at;
+      }
+    };
+    put(dir, length);
+    put(tail, std::strlen(tail));
+    if (at == 0) return false;
+    if (at + nameLength_ + 4 > sizeof(path_)) return false;
+    path_[at++] = '/';
+    path_[at++] = name_[0];
+    path_[at++] = '/';
+    std::memcpy(path_ + at, name_, nameLength_ + 1);
+    return file_.load(path_);
+  }
+
+  const char* name_;
+  std::size_t nameLength_;
+  const char* systemDir_;
+  TerminfoFile& file_;
+  char path_[PATH_MAX];
+};
+
+bool acceptableName(const char* name) {
+  if (name == nullptr || *name == '\0') return false;
+  if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) return false;
+  if (std::strlen(name) > kLongestName) return false;
+  return std::strpbrk(name, "/:") == nullptr;
+}
+
+}  // namespace
+
+TerminfoPlaces TerminfoPlaces::fromEnvironment() {
+  return {secure_getenv("TERMINFO"), secure_getenv("HOME"), secure_getenv("TERMINFO_DIRS")};
+}
+
+bool loadTerminfo(const char* name, const TerminfoPlaces& places, TerminfoFile& file) {
+  if (!acceptableName(name)) return false;
+  Search search(name, places.systemDir, file);
+  if (search.tryList(places.terminfo) || search.tryList(places.home, "/.terminfo") ||
+      search.tryList(places.terminfoDirs) || search.tryList(places.systemDirs))
+    return true;
+  file.clear();  // a written-out entry of another name may have been read
+  return false;
+}
