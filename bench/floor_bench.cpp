@@ -26,6 +26,7 @@
 #include <ctime>
 #include <fstream>
 #include <optional>
+#include <random>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -355,15 +356,27 @@ int main(int argc, char** argv) {
       "dialog", {"/usr/bin/dialog", "--msgbox", std::string(kKeyHelp), "10", "40"}, "\r"};
   const bool haveDialog = access(dialog.argv[0].c_str(), X_OK) == 0;
 
-  // Start-up, interleaved: the harness, then each program, 31 rounds.
+  // Start-up, interleaved: 41 rounds of the harness, each program and dialog, in an order
+  // shuffled anew each round (a fixed seed), so that no figure keeps the place after the
+  // heaviest program.
   std::vector<double> harness, dialogStarts;
   std::vector<std::vector<double>> starts(programs.size());
-  for (int round = 0; round < 31; ++round) {
-    if (const auto ms = harnessOnce(floor)) harness.push_back(*ms);
-    for (std::size_t i = 0; i < programs.size(); ++i)
-      if (const auto ms = startOnce(programs[i])) starts[i].push_back(*ms);
-    if (haveDialog)
-      if (const auto ms = startOnce(dialog)) dialogStarts.push_back(*ms);
+  constexpr int kHarness = -1, kDialog = -2;
+  std::vector<int> order = {kHarness};
+  for (std::size_t i = 0; i < programs.size(); ++i) order.push_back(static_cast<int>(i));
+  if (haveDialog) order.push_back(kDialog);
+  std::mt19937 shuffler(13);
+  for (int round = 0; round < 41; ++round) {
+    std::shuffle(order.begin(), order.end(), shuffler);
+    for (const int which : order) {
+      if (which == kHarness) {
+        if (const auto ms = harnessOnce(floor)) harness.push_back(*ms);
+      } else if (which == kDialog) {
+        if (const auto ms = startOnce(dialog)) dialogStarts.push_back(*ms);
+      } else if (const auto ms = startOnce(programs[static_cast<std::size_t>(which)])) {
+        starts[static_cast<std::size_t>(which)].push_back(*ms);
+      }
+    }
   }
 
   // Page turns, interleaved by session: 5 rounds of 40 turns each.
