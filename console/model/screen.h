@@ -62,6 +62,8 @@ class Screen {
 
  private:
   Cell& at(int column, int row) { return cells_[row - 1][column - 1]; }
+  // Blanks in the current attribute over a rectangle of screen positions.
+  void fillBlank(int left, int top, int right, int bottom);
   void lineFeed();
   void scrollWindowUp();
 
