@@ -3,6 +3,7 @@
 #include "console/model/screen.h"
 
 #include <algorithm>
+#include <cstring>
 
 Screen::Screen(std::uint8_t attr) : attr_(attr) {
   fillBlank(1, 1, kScreenColumns, kScreenRows);
@@ -80,6 +81,15 @@ namespace {
 constexpr bool isControl(std::uint8_t b) {
   return b < 14 && (b == 7 || b == 8 || b == 10 || b == 13);
 }
+
+// Whether any of eight bytes is below 14: a byte's subtraction borrows into its top bit only
+// where the byte was below 14 (or a byte before it was).
+bool anyBelow14(const std::uint8_t* bytes) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101;
+  std::uint64_t word;
+  std::memcpy(&word, bytes, sizeof word);
+  return ((word - kOnes * 14) & ~word & (kOnes * 0x80)) != 0;
+}
 }  // namespace
 
 void Screen::writeText(std::string_view s) {
@@ -95,10 +105,16 @@ void Screen::writeText(std::string_view s) {
       Cell* cell = &cells_[cursorY_ - 1][cursorX_ - 1];
       const std::uint8_t attr = attr_;
       std::size_t end = i;
-      do {
-        *cell++ = Cell{bytes[end], attr};
-        ++end;
-      } while (end < limit && !isControl(bytes[end]));
+      // Eight bytes at a time while none of them is below 14, then byte by byte.
+      while (limit - end >= 8) {
+        std::uint8_t chunk[8];  // a copy the cells cannot overlap
+        std::memcpy(chunk, bytes + end, sizeof chunk);
+        if (anyBelow14(chunk)) break;
+        for (int k = 0; k < 8; ++k) cell[k] = Cell{chunk[k], attr};
+        cell += 8;
+        end += 8;
+      }
+      while (end < limit && !isControl(bytes[end])) *cell++ = Cell{bytes[end++], attr};
       ++revision_;
       cursorX_ += static_cast<int>(end - i);
       i = end;

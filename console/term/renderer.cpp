@@ -4,6 +4,7 @@
 #include "console/term/renderer.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "console/term/mouse_support.h"
@@ -21,6 +22,21 @@ int digits(int n) {
 // The length of ESC [ n final, the parameter left out when it is 1 and omitOne holds.
 int csiLength(int n, bool omitOne = false) {
   return 3 + (omitOne && n == 1 ? 0 : digits(n));
+}
+
+// Whether every cell of the model is in attribute 7; four cells at a time.
+bool allPlain(const Cell* cells) {
+  constexpr Cell kPlain{0, 7}, kAttr{0, 0xFF};
+  constexpr auto plain = std::bit_cast<std::uint64_t>(std::array{kPlain, kPlain, kPlain, kPlain});
+  constexpr auto attrs = std::bit_cast<std::uint64_t>(std::array{kAttr, kAttr, kAttr, kAttr});
+  constexpr int kWords = kScreenRows * kScreenColumns / 4;
+  static_assert(kWords * 4 == kScreenRows * kScreenColumns);
+  for (int i = 0; i < kWords; ++i) {
+    std::uint64_t word;
+    std::memcpy(&word, cells + 4 * i, sizeof word);
+    if ((word & attrs) != plain) return false;
+  }
+  return true;
 }
 
 // The part of a left-over screen mode string that switches to the normal screen: xterm's
@@ -179,10 +195,7 @@ bool Renderer::canErase(const Sgr& look) const {
 void Renderer::render(const Screen& screen) {
   if (showing(screen)) return;
 
-  bool plain = true;
-  for (int row = 1; row <= kScreenRows && plain; ++row)
-    for (int column = 1; column <= kScreenColumns && plain; ++column)
-      plain = screen.cell(column, row).attr == 7;
+  const bool plain = allPlain(&screen.cell(1, 1));
 
   const bool takeOver = fullRedraw_;
   fullRedraw_ = false;
@@ -276,7 +289,11 @@ void Renderer::renderRow(const Screen& screen, int row, bool plain, int skipBack
   for (int column = from; column < last;) {
     const Shown cell = want(column);
     if (cell.look().bg == skipBackground || cell == front[column]) {
+      // So do the cells after it that are the same in the model and on the terminal.
+      const Cell model = cells[column];
+      const Shown shown = front[column];
       ++column;
+      while (column < last && cells[column] == model && front[column] == shown) ++column;
       continue;
     }
     // The look the model gives the cell, a blank's foreground included.
@@ -610,16 +627,32 @@ void Renderer::hideCursor() {
 }
 
 void Renderer::append(std::string_view s) {
-  if (s.empty()) return;  // an absent capability: its view may have no data at all
-  if (s.size() > kBufferSize - used_) {
-    flush();
-    if (s.size() > kBufferSize) {
-      out_.write(s.data(), s.size());
-      return;
+  const std::size_t n = s.size();
+  if (n <= kBufferSize - used_) {
+    // Most strings are a few bytes: two overlapping fixed-size copies, without a library call.
+    char* to = buffer_ + used_;
+    const char* from = s.data();
+    if (n >= 8 && n <= 16) {
+      std::memcpy(to, from, 8);
+      std::memcpy(to + n - 8, from + n - 8, 8);
+    } else if (n >= 4 && n < 8) {
+      std::memcpy(to, from, 4);
+      std::memcpy(to + n - 4, from + n - 4, 4);
+    } else if (n < 4) {
+      for (std::size_t i = 0; i < n; ++i) to[i] = from[i];  // an absent capability has no data
+    } else {
+      std::memcpy(to, from, n);
     }
+    used_ += n;
+    return;
   }
-  std::memcpy(buffer_ + used_, s.data(), s.size());
-  used_ += s.size();
+  flush();
+  if (n > kBufferSize) {
+    out_.write(s.data(), n);
+    return;
+  }
+  std::memcpy(buffer_, s.data(), n);
+  used_ = n;
 }
 
 void Renderer::flush() {
