@@ -288,7 +288,14 @@ void Renderer::renderRow(const Screen& screen, int row, bool plain, int skipBack
   const int last = std::min(visible, to);
   for (int column = from; column < last;) {
     const Shown cell = want(column);
-    if (cell.look().bg == skipBackground || cell == front[column]) {
+    if (cell.look().bg == skipBackground) {
+      // So do the cells after it that are the same in the model.
+      const Cell model = cells[column];
+      ++column;
+      while (column < last && cells[column] == model) ++column;
+      continue;
+    }
+    if (cell == front[column]) {
       // So do the cells after it that are the same in the model and on the terminal.
       const Cell model = cells[column];
       const Shown shown = front[column];
@@ -381,6 +388,14 @@ void Renderer::writeRun(std::uint8_t ch, int count) {
   } else if (repeat) {
     // The entry's own form takes the character itself.
     append(caps_.expand(Cap::kRep, static_cast<unsigned char>(glyph[0]), count));
+  } else if (static_cast<std::size_t>(count) * glyph.size() + sizeof(Glyph) <=
+             kBufferSize - used_) {
+    // Each glyph as its whole record of eight bytes, the next one written over the tail.
+    const Glyph& record = glyphs_[ch];
+    for (int i = 0; i < count; ++i) {
+      std::memcpy(buffer_ + used_, &record, sizeof record);
+      used_ += record.size;
+    }
   } else {
     for (int i = 0; i < count; ++i) append(glyph);
   }
