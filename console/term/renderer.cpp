@@ -255,10 +255,12 @@ void Renderer::startFullFrame(const Screen& screen, bool plain, bool takeOver) {
   Sgr clearLook = kDefaultLook;
   if (!plain && colours_ && caps_.backColorErase() && columns_ <= kScreenColumns &&
       rows_ <= kScreenRows) {
+    // Cells counted by attribute, then the attributes by background.
+    int cellsOf[256] = {};
+    const Cell* cells = &screen.cell(1, 1);
+    for (int i = 0; i < kScreenRows * kScreenColumns; ++i) ++cellsOf[cells[i].attr];
     int count[8] = {};
-    for (int row = 1; row <= kScreenRows; ++row)
-      for (int column = 1; column <= kScreenColumns; ++column)
-        ++count[(screen.cell(column, row).attr >> 4) & 7];
+    for (int attr = 0; attr < 256; ++attr) count[(attr >> 4) & 7] += cellsOf[attr];
     const int commonest = static_cast<int>(std::max_element(count, count + 8) - count);
     clearLook = looks_.looks[7 | commonest << 4];
   }
@@ -346,7 +348,8 @@ void Renderer::renderRow(const Screen& screen, int row, bool plain, int skipBack
     run = std::min(run, writable - column);
     const std::uint8_t ch = cells[column].ch;
     moveTo(row, column);
-    setLookOf(ch, look);
+    // Most runs are in the look already set.
+    if (!sgrKnown_ || !(isBlank(ch) ? sgr_.bg == look.bg : sgr_ == look)) setLookOf(ch, look);
     writeRun(ch, run);
     std::fill(front + column, front + column + run, Shown::of(ch, sgr_));
     column += run;
