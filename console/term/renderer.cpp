@@ -218,10 +218,11 @@ void Renderer::render(const Screen& screen) {
     int from = 0, to = kScreenColumns;
     if (!full) {
       const Cell* cells = &screen.cell(1, row + 1);
-      const Cell* shown = shownCells_[row];
+      const std::uint16_t* shown = shownCells_[row];
       if (std::memcmp(cells, shown, sizeof shownCells_[row]) == 0) continue;
-      while (from < to && cells[from] == shown[from]) ++from;
-      while (to > from && cells[to - 1] == shown[to - 1]) --to;
+      const auto same = [&](int c) { return std::bit_cast<std::uint16_t>(cells[c]) == shown[c]; };
+      while (from < to && same(from)) ++from;
+      while (to > from && same(to - 1)) --to;
       if (from == to) continue;
     }
     renderRow(screen, row, plain, kEveryBackground, from, to);

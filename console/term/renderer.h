@@ -179,9 +179,10 @@ class Renderer {
 
   Shown front_[kScreenRows][kScreenColumns];
   LookTable looks_;  // the look of each attribute on this terminal
-  // The model as the last frame showed it, compared and copied as bytes.
+  // The model as the last frame showed it, compared and copied as bytes: each cell's two
+  // bytes as one word, which needs no setting up before the first frame copies the model in.
   static_assert(sizeof(Cell) == 2 && std::is_trivially_copyable_v<Cell>);
-  Cell shownCells_[kScreenRows][kScreenColumns];
+  std::uint16_t shownCells_[kScreenRows][kScreenColumns];
   std::uint32_t shownRevision_ = 0;
   int shownCursorColumn_ = 0, shownCursorRow_ = 0;
 
