@@ -493,8 +493,32 @@ void Renderer::appendCup(int row, int column) {
   append(s.view());
 }
 
+// The bytes that write the cells from the cursor to column - 1 of its row again, 1000 or more
+// where one of them does not show what the current attributes would write.
+int Renderer::bytesToWriteOver(int row, int column) const {
+  int bytes = 0;
+  for (int c = cursorColumn_; c < column && bytes < 1000; ++c) {
+    const Shown& f = front_[row][c];
+    const bool same = f == Shown::of(f.ch(), sgr_);
+    bytes += same ? static_cast<int>(glyphs_[f.ch()].size) : 1000;
+  }
+  return bytes;
+}
+
+void Renderer::writeOver(int row, int column) {
+  for (int c = cursorColumn_; c < column; ++c) append(glyphs_[front_[row][c].ch()].view());
+  cursorColumn_ = column;
+}
+
 void Renderer::moveTo(int row, int column) {
   if (cursorKnown_ && cursorRow_ == row && cursorColumn_ == column) return;
+  // A step right over two bytes at most: shorter than any move (an ANSI cup takes six bytes at
+  // least, a move right three), so the choice below would make it too.
+  if (cursorKnown_ && sgrKnown_ && ansiCup_ && row == cursorRow_ && column > cursorColumn_ &&
+      column - cursorColumn_ <= 2 && bytesToWriteOver(row, column) < 3) {
+    writeOver(row, column);
+    return;
+  }
   // The absolute move, always possible, against a vertical move then a horizontal one.
   const int cupLength = ansiCup_ ? 4 + digits(row + 1) + digits(column + 1)
                                  : static_cast<int>(caps_.cursorTo(row, column).size());
@@ -559,15 +583,9 @@ void Renderer::moveTo(int row, int column) {
     }
     // Over a few cells that already show what the current attributes would write: write them.
     if (row == cursorRow_ && column > cursorColumn_ && column - cursorColumn_ <= 4 && sgrKnown_) {
-      int bytes = 0;
-      for (int c = cursorColumn_; c < column && bytes < 1000; ++c) {
-        const Shown& f = front_[row][c];
-        const bool same = f == Shown::of(f.ch(), sgr_);
-        bytes += same ? static_cast<int>(glyphs_[f.ch()].size) : 1000;
-      }
+      const int bytes = bytesToWriteOver(row, column);
       if (bytes < best && bytes < h) {
-        for (int c = cursorColumn_; c < column; ++c) append(glyphs_[front_[row][c].ch()].view());
-        cursorColumn_ = column;
+        writeOver(row, column);
         return;
       }
     }

@@ -149,6 +149,8 @@ class Renderer {
   void setLook(const Sgr& want);
   void setBlankLook(const Sgr& want);
   void moveTo(int row, int column);
+  int bytesToWriteOver(int row, int column) const;
+  void writeOver(int row, int column);
   void appendCsi(int n, char final, bool omitOne = false);
   void appendCup(int row, int column);
   bool canErase(const Sgr& look) const;
