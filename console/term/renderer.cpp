@@ -287,6 +287,13 @@ void Renderer::renderRow(const Screen& screen, int row, bool plain, int skipBack
     return isBlank(cell.ch) ? table.blanks[cell.attr] : Shown::glyph(cell.ch, looks[cell.attr]);
   };
   Shown* front = front_[row];
+  // A row of one cell throughout, on a terminal row that shows one cell throughout (a blank
+  // row after a clear): the cells need writing all alike, and the first tells.
+  if (std::memcmp(cells, cells + 1, (kScreenColumns - 1) * sizeof(Cell)) == 0 &&
+      std::memcmp(front, front + 1, (kScreenColumns - 1) * sizeof(Shown)) == 0) {
+    const Shown first = want(0);
+    if (first.look().bg == skipBackground || first == front[0]) return;
+  }
 
   const int last = std::min(visible, to);
   for (int column = from; column < last;) {
