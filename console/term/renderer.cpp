@@ -270,7 +270,10 @@ void Renderer::startFullFrame(const Screen& screen, bool plain, bool takeOver) {
   append(caps_.get(Cap::kClear));
   cursorKnown_ = true;
   cursorRow_ = cursorColumn_ = 0;
-  std::fill(&front_[0][0], &front_[0][0] + kScreenRows * kScreenColumns, Shown::of(' ', clearLook));
+  // The first row cell by cell, the others copied from it.
+  std::fill(front_[0], front_[0] + kScreenColumns, Shown::of(' ', clearLook));
+  for (int row = 1; row < kScreenRows; ++row)
+    std::copy(front_[0], front_[0] + kScreenColumns, front_[row]);
 }
 
 void Renderer::renderRow(const Screen& screen, int row, bool plain, int skipBackground, int from,
