@@ -364,6 +364,21 @@ void Renderer::renderRow(const Screen& screen, int row, bool plain, int skipBack
     writeRun(ch, run);
     std::fill(front + column, front + column + run, Shown::of(ch, sgr_));
     column += run;
+
+    // Text goes on glyph by glyph while each glyph needs writing, differs from the one after it
+    // and is in the look already set, with the cursor already there: what the steps above
+    // would do for it, without weighing moves and looks.
+    while (column < last && column < writable && cursorKnown_ && sgrKnown_ && cursorRow_ == row &&
+           cursorColumn_ == column && !isBlank(cells[column].ch)) {
+      const Cell next = cells[column];
+      const Shown glyph = Shown::glyph(next.ch, looks[next.attr]);
+      if (!(glyph.look() == sgr_) || glyph.look().bg == skipBackground || glyph == front[column] ||
+          (column + 1 < visible && want(column + 1) == glyph))
+        break;
+      writeRun(next.ch, 1);
+      front[column] = glyph;
+      ++column;
+    }
   }
 }
 
