@@ -299,6 +299,13 @@ void Renderer::renderRow(const Screen& screen, int row, bool plain, int skipBack
   }
 
   const int last = std::min(visible, to);
+  if (skipBackground != kEveryBackground) {
+    // Nothing to write where every cell is on the background skipped.
+    bool other = false;
+    for (int column = from; column < last; ++column)
+      other |= looks[cells[column].attr].bg != skipBackground;
+    if (!other) return;
+  }
   for (int column = from; column < last;) {
     const Shown cell = want(column);
     if (cell.look().bg == skipBackground) {
