@@ -137,13 +137,12 @@ void MenuScreen::paintMenu() {
   // An interrupt key waiting is acted on at the first write of a repaint, so that repaint is
   // drawn write by write.
   const BaseKey key = baseKey();
-  if (baseKept_ && key == keptKey_ && !console_.interruptPending()) {
-    console_.screen().restore(base_);
+  if (base_ && key == keptKey_ && !console_.interruptPending()) {
+    console_.screen().restore(*base_);
   } else {
     paintBase();
-    base_.restore(console_.screen());
+    base_.emplace(console_.screen());
     keptKey_ = key;
-    baseKept_ = true;
   }
   claimBase();
   paintNames();
@@ -167,7 +166,7 @@ void MenuScreen::paintBase() {
 }
 
 void MenuScreen::claimBase() {
-  if (!ownersBaseKept_) {
+  if (!ownersBase_) {
     owners_.setTextAttr(0);
     owners_.clearWindow();
     for (const EntrySlot& slot : kSlots) {
@@ -175,10 +174,9 @@ void MenuScreen::claimBase() {
       // The name's whole field belongs to its key, so an empty slot can be clicked too.
       claim(slot.nameColumn, slot.row, kBlankName, slot.scanCode);
     }
-    ownersBase_.restore(owners_);
-    ownersBaseKept_ = true;
+    ownersBase_.emplace(owners_);
   }
-  owners_.restore(ownersBase_);
+  owners_.restore(*ownersBase_);
 }
 
 void MenuScreen::paintNames() {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "console/model/console.h"
@@ -69,9 +70,9 @@ class MenuScreen {
   // A shadow of the screen written as the console is, each cell's attribute the key of the
   // text that covers it (0 for none).
   Screen owners_{0};
-  Screen ownersBase_{0};
-  bool ownersBaseKept_ = false;
-  bool baseKept_ = false;
+  // The pictures kept: owners_ as claimBase leaves it, and the screen as paintBase left it for
+  // keptKey_. Each is made as a copy when first kept.
+  std::optional<Screen> ownersBase_;
   BaseKey keptKey_{};
-  Screen base_;
+  std::optional<Screen> base_;
 };

@@ -3,10 +3,18 @@
 #include "console/model/screen.h"
 
 #include <algorithm>
+#include <cstring>
 
 Screen::Screen(std::uint8_t attr) : attr_(attr) {
-  for (auto& row : cells_)
-    for (auto& c : row) c = Cell{' ', attr};
+  fillBlank(1, 1, kScreenColumns, kScreenRows);
+}
+
+// The first row of the rectangle is filled cell by cell and copied to the others.
+void Screen::fillBlank(int left, int top, int right, int bottom) {
+  Cell* first = &at(left, top);
+  const int width = right - left + 1;
+  std::fill(first, first + width, Cell{' ', attr_});
+  for (int y = top + 1; y <= bottom; ++y) std::copy(first, first + width, &at(left, y));
 }
 
 void Screen::setWindow(std::uint8_t x1, std::uint8_t y1, std::uint8_t x2, std::uint8_t y2) {
@@ -17,8 +25,7 @@ void Screen::setWindow(std::uint8_t x1, std::uint8_t y1, std::uint8_t x2, std::u
 }
 
 void Screen::clearWindow() {
-  for (int y = window_.top; y <= window_.bottom; ++y)
-    for (int x = window_.left; x <= window_.right; ++x) at(x, y) = Cell{' ', attr_};
+  fillBlank(window_.left, window_.top, window_.right, window_.bottom);
   ++revision_;
   cursorX_ = window_.left;
   cursorY_ = window_.top;
@@ -58,7 +65,7 @@ void Screen::placeCursor(int column, int row) {
 void Screen::scrollWindowUp() {
   for (int y = window_.top; y < window_.bottom; ++y)
     for (int x = window_.left; x <= window_.right; ++x) at(x, y) = at(x, y + 1);
-  for (int x = window_.left; x <= window_.right; ++x) at(x, window_.bottom) = Cell{' ', attr_};
+  fillBlank(window_.left, window_.bottom, window_.right, window_.bottom);
   ++revision_;
 }
 
@@ -70,25 +77,44 @@ void Screen::lineFeed() {
 }
 
 namespace {
-// Bytes that act instead of being drawn.
+// Bytes that act instead of being drawn; all are below 14, which most bytes are not.
 constexpr bool isControl(std::uint8_t b) {
-  return b == 7 || b == 8 || b == 10 || b == 13;
+  return b < 14 && (b == 7 || b == 8 || b == 10 || b == 13);
+}
+
+// Whether any of eight bytes is below 14: a byte's subtraction borrows into its top bit only
+// where the byte was below 14 (or a byte before it was).
+bool anyBelow14(const std::uint8_t* bytes) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101;
+  std::uint64_t word;
+  std::memcpy(&word, bytes, sizeof word);
+  return ((word - kOnes * 14) & ~word & (kOnes * 0x80)) != 0;
 }
 }  // namespace
 
 void Screen::writeText(std::string_view s) {
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(s.data());
   std::size_t i = 0;
   while (i < s.size()) {
-    const auto b = static_cast<std::uint8_t>(s[i]);
+    const std::uint8_t b = bytes[i];
     if (!isControl(b)) {
       // A run of drawn bytes up to the window's right edge goes in at once.
       // A cursor placed right of the window still takes one byte before it wraps.
       const std::size_t room = static_cast<std::size_t>(std::max(window_.right - cursorX_ + 1, 1));
-      std::size_t end = i;
-      while (end < s.size() && end - i < room && !isControl(static_cast<std::uint8_t>(s[end])))
-        ++end;
+      const std::size_t limit = i + std::min(room, s.size() - i);
       Cell* cell = &cells_[cursorY_ - 1][cursorX_ - 1];
-      for (std::size_t k = i; k < end; ++k) *cell++ = Cell{static_cast<std::uint8_t>(s[k]), attr_};
+      const std::uint8_t attr = attr_;
+      std::size_t end = i;
+      // Eight bytes at a time while none of them is below 14, then byte by byte.
+      while (limit - end >= 8) {
+        std::uint8_t chunk[8];  // a copy the cells cannot overlap
+        std::memcpy(chunk, bytes + end, sizeof chunk);
+        if (anyBelow14(chunk)) break;
+        for (int k = 0; k < 8; ++k) cell[k] = Cell{chunk[k], attr};
+        cell += 8;
+        end += 8;
+      }
+      while (end < limit && !isControl(bytes[end])) *cell++ = Cell{bytes[end++], attr};
       ++revision_;
       cursorX_ += static_cast<int>(end - i);
       i = end;

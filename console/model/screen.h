@@ -4,6 +4,7 @@
 // the window; cell(), setCell() and the cursor accessors use 1-based screen positions.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <string_view>
 
@@ -13,8 +14,12 @@ inline constexpr int kScreenRows = 25;
 struct Cell {
   std::uint8_t ch = ' ';
   std::uint8_t attr = 0x07;
-  friend bool operator==(const Cell&, const Cell&) = default;
+  // Both bytes at once.
+  friend constexpr bool operator==(const Cell& a, const Cell& b) {
+    return std::bit_cast<std::uint16_t>(a) == std::bit_cast<std::uint16_t>(b);
+  }
 };
+static_assert(sizeof(Cell) == 2);
 
 struct Window {
   int left = 1, top = 1, right = kScreenColumns, bottom = kScreenRows;
@@ -62,6 +67,8 @@ class Screen {
 
  private:
   Cell& at(int column, int row) { return cells_[row - 1][column - 1]; }
+  // Blanks in the current attribute over a rectangle of screen positions.
+  void fillBlank(int left, int top, int right, int bottom);
   void lineFeed();
   void scrollWindowUp();
 

@@ -4,28 +4,39 @@
 #include "console/term/renderer.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "console/term/mouse_support.h"
 
 namespace {
 
-bool isBlank(std::uint8_t ch) {
-  return ch == 0 || ch == ' ';
-}
-
 int digits(int n) {
-  int d = 1;
-  while (n >= 10) {
-    n /= 10;
-    ++d;
-  }
+  if (n < 10) return 1;
+  if (n < 100) return 2;
+  int d = 3;
+  for (n /= 1000; n > 0; n /= 10) ++d;
   return d;
 }
 
 // The length of ESC [ n final, the parameter left out when it is 1 and omitOne holds.
 int csiLength(int n, bool omitOne = false) {
   return 3 + (omitOne && n == 1 ? 0 : digits(n));
+}
+
+// Whether every cell of the model is in attribute 7; four cells at a time.
+bool allPlain(const Cell* cells) {
+  constexpr Cell kPlain{0, 7}, kAttr{0, 0xFF};
+  constexpr auto plain = std::bit_cast<std::uint64_t>(std::array{kPlain, kPlain, kPlain, kPlain});
+  constexpr auto attrs = std::bit_cast<std::uint64_t>(std::array{kAttr, kAttr, kAttr, kAttr});
+  constexpr int kWords = kScreenRows * kScreenColumns / 4;
+  static_assert(kWords * 4 == kScreenRows * kScreenColumns);
+  for (int i = 0; i < kWords; ++i) {
+    std::uint64_t word;
+    std::memcpy(&word, cells + 4 * i, sizeof word);
+    if ((word & attrs) != plain) return false;
+  }
+  return true;
 }
 
 // The part of a left-over screen mode string that switches to the normal screen: xterm's
@@ -52,10 +63,52 @@ Renderer::Renderer(const TerminalCaps& caps, const GlyphTable& glyphs, OutputSin
   backspace_ = caps_.get(Cap::kCub1) == "\b";
   lineFeed_ = caps_.get(Cap::kCud1) == "\n" && caps_.get(Cap::kCr) == "\r";
   colours_ = caps_.colors() > 0;
-  // Every cell of every frame asks for its look: each attribute's is worked out once.
-  for (int attr = 0; attr < 256; ++attr)
-    looks_[attr] = ansiAttr(static_cast<std::uint8_t>(attr), caps_.brightColors(), colours_);
+  looks_ = lookTable(false, caps_.brightColors(), colours_);
   prepareStrings();
+}
+
+namespace {
+
+// The look of each attribute on each kind of terminal, and how a blank in it shows.
+template <typename Sgr, typename Shown>
+struct LookTables {
+  Sgr looks[2][2][256];     // [bright colours][colours][attribute]
+  Shown blanks[2][2][256];  // the same, for a blank
+  Sgr plain[256];
+  Shown plainBlanks[256];
+};
+
+template <typename Sgr, typename Shown>
+constexpr LookTables<Sgr, Shown> makeLookTables(Sgr plainLook) {
+  LookTables<Sgr, Shown> t{};
+  for (int attr = 0; attr < 256; ++attr) {
+    for (int bright = 0; bright < 2; ++bright) {
+      for (int colours = 0; colours < 2; ++colours) {
+        const AnsiAttr a = ansiAttr(static_cast<std::uint8_t>(attr), bright != 0, colours != 0);
+        const Sgr look{static_cast<std::int8_t>(a.fg), static_cast<std::int8_t>(a.bg), a.bold,
+                       a.blink};
+        t.looks[bright][colours][attr] = look;
+        t.blanks[bright][colours][attr] = Shown::of(' ', look);
+      }
+    }
+    t.plain[attr] = plainLook;
+    t.plainBlanks[attr] = Shown::of(' ', plainLook);
+  }
+  return t;
+}
+
+}  // namespace
+
+// Every cell of every frame asks for its look: each attribute's is worked out before the
+// program runs.
+struct Renderer::Looks {
+  static constexpr LookTables<Sgr, Shown> kTables = makeLookTables<Sgr, Shown>(kDefaultLook);
+};
+
+Renderer::LookTable Renderer::lookTable(bool plain, bool brightColors, bool colours) {
+  const auto& t = Looks::kTables;
+  if (plain) return {t.plain, t.plainBlanks};
+  return {t.looks[brightColors][colours], t.blanks[brightColors][colours]};
 }
 
 void Renderer::prepareStrings() {
@@ -134,15 +187,6 @@ void Renderer::setTerminalSize(int columns, int rows) {
   prepareStrings();
 }
 
-Renderer::Sgr Renderer::lookFor(std::uint8_t attr, bool plain) const {
-  return plain ? Sgr{} : looks_[attr];
-}
-
-bool Renderer::shows(const Shown& front, std::uint8_t ch, const Sgr& look) const {
-  if (isBlank(front.ch) && isBlank(ch)) return front.look.bg == look.bg;
-  return front.ch == ch && front.look == look;
-}
-
 // An erase fills with the current background on a bce terminal, with the default one elsewhere.
 bool Renderer::canErase(const Sgr& look) const {
   return look.bg < 0 || caps_.backColorErase();
@@ -151,10 +195,7 @@ bool Renderer::canErase(const Sgr& look) const {
 void Renderer::render(const Screen& screen) {
   if (showing(screen)) return;
 
-  bool plain = true;
-  for (int row = 1; row <= kScreenRows && plain; ++row)
-    for (int column = 1; column <= kScreenColumns && plain; ++column)
-      plain = screen.cell(column, row).attr == 7;
+  const bool plain = allPlain(&screen.cell(1, 1));
 
   const bool takeOver = fullRedraw_;
   fullRedraw_ = false;
@@ -177,10 +218,11 @@ void Renderer::render(const Screen& screen) {
     int from = 0, to = kScreenColumns;
     if (!full) {
       const Cell* cells = &screen.cell(1, row + 1);
-      const Cell* shown = shownCells_[row];
+      const std::uint16_t* shown = shownCells_[row];
       if (std::memcmp(cells, shown, sizeof shownCells_[row]) == 0) continue;
-      while (from < to && cells[from] == shown[from]) ++from;
-      while (to > from && cells[to - 1] == shown[to - 1]) --to;
+      const auto same = [&](int c) { return std::bit_cast<std::uint16_t>(cells[c]) == shown[c]; };
+      while (from < to && same(from)) ++from;
+      while (to > from && same(to - 1)) --to;
       if (from == to) continue;
     }
     renderRow(screen, row, plain, kEveryBackground, from, to);
@@ -211,23 +253,27 @@ void Renderer::startFullFrame(const Screen& screen, bool plain, bool takeOver) {
   }
   // Cleared in the commonest background where the clear fills with it and nothing outside the
   // model would take it; else in the default colours.
-  Sgr clearLook;
+  Sgr clearLook = kDefaultLook;
   if (!plain && colours_ && caps_.backColorErase() && columns_ <= kScreenColumns &&
       rows_ <= kScreenRows) {
+    // Cells counted by attribute, then the attributes by background.
+    int cellsOf[256] = {};
+    const Cell* cells = &screen.cell(1, 1);
+    for (int i = 0; i < kScreenRows * kScreenColumns; ++i) ++cellsOf[cells[i].attr];
     int count[8] = {};
-    for (int row = 1; row <= kScreenRows; ++row)
-      for (int column = 1; column <= kScreenColumns; ++column)
-        ++count[(screen.cell(column, row).attr >> 4) & 7];
+    for (int attr = 0; attr < 256; ++attr) count[(attr >> 4) & 7] += cellsOf[attr];
     const int commonest = static_cast<int>(std::max_element(count, count + 8) - count);
-    clearLook = lookFor(static_cast<std::uint8_t>(7 | commonest << 4), false);
+    clearLook = looks_.looks[7 | commonest << 4];
   }
   sgrKnown_ = false;
   setLook(clearLook);
   append(caps_.get(Cap::kClear));
   cursorKnown_ = true;
   cursorRow_ = cursorColumn_ = 0;
-  for (auto& row : front_)
-    for (auto& cell : row) cell = Shown{' ', clearLook};
+  // The first row cell by cell, the others copied from it.
+  std::fill(front_[0], front_[0] + kScreenColumns, Shown::of(' ', clearLook));
+  for (int row = 1; row < kScreenRows; ++row)
+    std::copy(front_[0], front_[0] + kScreenColumns, front_[row]);
 }
 
 void Renderer::renderRow(const Screen& screen, int row, bool plain, int skipBackground, int from,
@@ -236,70 +282,110 @@ void Renderer::renderRow(const Screen& screen, int row, bool plain, int skipBack
   // Writing the bottom-right cell of such a terminal would scroll it.
   const int writable =
       caps_.lastCellScrolls() && row == rows_ - 1 && visible == columns_ ? visible - 1 : visible;
+  const Cell* cells = &screen.cell(1, row + 1);
+  const LookTable table = plain ? lookTable(true, false, false) : looks_;
+  const Sgr* looks = table.looks;
   const auto want = [&](int column) {
-    const Cell& cell = screen.cell(column + 1, row + 1);
-    return Shown{cell.ch, lookFor(cell.attr, plain)};
+    const Cell cell = cells[column];
+    return isBlank(cell.ch) ? table.blanks[cell.attr] : Shown::glyph(cell.ch, looks[cell.attr]);
   };
+  Shown* front = front_[row];
+  // A row of one cell throughout, on a terminal row that shows one cell throughout (a blank
+  // row after a clear): the cells need writing all alike, and the first tells.
+  if (std::memcmp(cells, cells + 1, (kScreenColumns - 1) * sizeof(Cell)) == 0 &&
+      std::memcmp(front, front + 1, (kScreenColumns - 1) * sizeof(Shown)) == 0) {
+    const Shown first = want(0);
+    if (first.look().bg == skipBackground || first == front[0]) return;
+  }
 
   const int last = std::min(visible, to);
+  if (skipBackground != kEveryBackground) {
+    // Nothing to write where every cell is on the background skipped.
+    bool other = false;
+    for (int column = from; column < last; ++column)
+      other |= looks[cells[column].attr].bg != skipBackground;
+    if (!other) return;
+  }
   for (int column = from; column < last;) {
     const Shown cell = want(column);
-    if (cell.look.bg == skipBackground || shows(front_[row][column], cell.ch, cell.look)) {
+    if (cell.look().bg == skipBackground) {
+      // So do the cells after it that are the same in the model.
+      const Cell model = cells[column];
       ++column;
+      while (column < last && cells[column] == model) ++column;
       continue;
     }
+    if (cell == front[column]) {
+      // So do the cells after it that are the same in the model and on the terminal.
+      const Cell model = cells[column];
+      const Shown shown = front[column];
+      ++column;
+      while (column < last && cells[column] == model && front[column] == shown) ++column;
+      continue;
+    }
+    // The look the model gives the cell, a blank's foreground included.
+    const Sgr look = looks[cells[column].attr];
     if (column >= writable) {
       // Without a way to insert, the cell stays as it is rather than scroll the screen.
       if ((caps_.has(Cap::kIch1) || caps_.has(Cap::kIch)) && column > 0)
-        drawLastCell(row, column, cell, want(column - 1));
+        drawLastCell(row, column, cells, looks);
       else
-        front_[row][column] = cell;
+        front[column] = cell;
       break;
     }
-    // The run of cells that show the same as this one and all need writing.
     // The run of cells that show the same as this one, up to the last that needs writing.
     int run = 1;
-    while (column + run < visible) {
-      const Shown next = want(column + run);
-      if (!shows(cell, next.ch, next.look)) break;
-      ++run;
-    }
-    while (run > 1 && shows(front_[row][column + run - 1], cell.ch, cell.look)) --run;
+    while (column + run < visible && want(column + run) == cell) ++run;
+    while (run > 1 && front[column + run - 1] == cell) --run;
 
-    if (isBlank(cell.ch) && canErase(cell.look)) {
+    if (isBlank(cell.ch()) && canErase(cell.look())) {
       // Blanks to the end of the row, wherever the rest already is blank: erase the line.
       bool blankToEnd = visible == columns_;
-      for (int c = column + run; c < visible && blankToEnd; ++c) {
-        const Shown next = want(c);
-        blankToEnd = isBlank(next.ch) && next.look.bg == cell.look.bg;
-      }
+      for (int c = column + run; c < visible && blankToEnd; ++c) blankToEnd = want(c) == cell;
       if (blankToEnd) {
         moveTo(row, column);
-        setBlankLook(cell.look);
+        setBlankLook(look);
         append(caps_.get(Cap::kEl));
-        for (int c = column; c < visible; ++c) front_[row][c] = Shown{' ', sgr_};
+        std::fill(front + column, front + visible, Shown::of(' ', sgr_));
         break;
       }
       // A long run inside the row: erase it and step over it.
       if (caps_.has(Cap::kEch) && run > csiLength(run) + csiLength(run, true)) {
         moveTo(row, column);
-        setBlankLook(cell.look);
+        setBlankLook(look);
         if (ansiEch_)
           appendCsi(run, 'X');
         else
           append(caps_.expand(Cap::kEch, run));
-        for (int c = column; c < column + run; ++c) front_[row][c] = Shown{' ', sgr_};
+        std::fill(front + column, front + column + run, Shown::of(' ', sgr_));
         column += run;
         continue;
       }
     }
 
     run = std::min(run, writable - column);
+    const std::uint8_t ch = cells[column].ch;
     moveTo(row, column);
-    setLookOf(cell.ch, cell.look);
-    writeRun(cell.ch, run);
-    for (int c = column; c < column + run; ++c) front_[row][c] = Shown{cell.ch, sgr_};
+    // Most runs are in the look already set.
+    if (!sgrKnown_ || !(isBlank(ch) ? sgr_.bg == look.bg : sgr_ == look)) setLookOf(ch, look);
+    writeRun(ch, run);
+    std::fill(front + column, front + column + run, Shown::of(ch, sgr_));
     column += run;
+
+    // Text goes on glyph by glyph while each glyph needs writing, differs from the one after it
+    // and is in the look already set, with the cursor already there: what the steps above
+    // would do for it, without weighing moves and looks.
+    while (column < last && column < writable && cursorKnown_ && sgrKnown_ && cursorRow_ == row &&
+           cursorColumn_ == column && !isBlank(cells[column].ch)) {
+      const Cell next = cells[column];
+      const Shown glyph = Shown::glyph(next.ch, looks[next.attr]);
+      if (!(glyph.look() == sgr_) || glyph.look().bg == skipBackground || glyph == front[column] ||
+          (column + 1 < visible && want(column + 1) == glyph))
+        break;
+      writeRun(next.ch, 1);
+      front[column] = glyph;
+      ++column;
+    }
   }
 }
 
@@ -313,16 +399,17 @@ void Renderer::setLookOf(std::uint8_t ch, const Sgr& look) {
 // The last cell's glyph goes in one cell to the left; a blank inserted there pushes it into the
 // last cell, and the glyph of the cell before fills the blank. The cursor never reaches the last
 // column, so nothing wraps or scrolls.
-void Renderer::drawLastCell(int row, int column, const Shown& last, const Shown& before) {
+void Renderer::drawLastCell(int row, int column, const Cell* cells, const Sgr* looks) {
+  const Cell last = cells[column], before = cells[column - 1];
   moveTo(row, column - 1);
-  setLookOf(last.ch, last.look);
+  setLookOf(last.ch, looks[last.attr]);
   writeRun(last.ch, 1);
-  front_[row][column] = Shown{last.ch, sgr_};
+  front_[row][column] = Shown::of(last.ch, sgr_);
   moveTo(row, column - 1);
   append(caps_.has(Cap::kIch1) ? caps_.get(Cap::kIch1) : caps_.expand(Cap::kIch, 1));
-  setLookOf(before.ch, before.look);
+  setLookOf(before.ch, looks[before.attr]);
   writeRun(before.ch, 1);
-  front_[row][column - 1] = Shown{before.ch, sgr_};
+  front_[row][column - 1] = Shown::of(before.ch, sgr_);
 }
 
 // Writes count copies of a glyph at the cursor, with the terminal's repeat where that is shorter.
@@ -337,6 +424,14 @@ void Renderer::writeRun(std::uint8_t ch, int count) {
   } else if (repeat) {
     // The entry's own form takes the character itself.
     append(caps_.expand(Cap::kRep, static_cast<unsigned char>(glyph[0]), count));
+  } else if (static_cast<std::size_t>(count) * glyph.size() + sizeof(Glyph) <=
+             kBufferSize - used_) {
+    // Each glyph as its whole record of eight bytes, the next one written over the tail.
+    const Glyph& record = glyphs_[ch];
+    for (int i = 0; i < count; ++i) {
+      std::memcpy(buffer_ + used_, &record, sizeof record);
+      used_ += record.size;
+    }
   } else {
     for (int i = 0; i < count; ++i) append(glyph);
   }
@@ -360,7 +455,8 @@ void Renderer::release() {
   // Attributes the last frame already left plain need no second reset.
   std::string_view restore = restoreSequence();
   const std::string_view sgr0 = caps_.get(Cap::kSgr0);
-  if (sgrKnown_ && sgr_ == Sgr{} && restore.starts_with(sgr0)) restore.remove_prefix(sgr0.size());
+  if (sgrKnown_ && sgr_ == kDefaultLook && restore.starts_with(sgr0))
+    restore.remove_prefix(sgr0.size());
   append(restore);
   flush();
   cursorHidden_ = false;
@@ -375,7 +471,7 @@ void Renderer::setLook(const Sgr& want) {
   if (!sgrKnown_ || (sgr_.bold && !want.bold) || (sgr_.blink && !want.blink) ||
       (want.fg < 0 && sgr_.fg >= 0) || (want.bg < 0 && sgr_.bg >= 0)) {
     append(caps_.get(Cap::kSgr0));
-    sgr_ = Sgr{};
+    sgr_ = kDefaultLook;
     sgrKnown_ = true;
   }
   if (want.bold && !sgr_.bold) append(caps_.get(Cap::kBold));
@@ -429,8 +525,32 @@ void Renderer::appendCup(int row, int column) {
   append(s.view());
 }
 
+// The bytes that write the cells from the cursor to column - 1 of its row again, 1000 or more
+// where one of them does not show what the current attributes would write.
+int Renderer::bytesToWriteOver(int row, int column) const {
+  int bytes = 0;
+  for (int c = cursorColumn_; c < column && bytes < 1000; ++c) {
+    const Shown& f = front_[row][c];
+    const bool same = f == Shown::of(f.ch(), sgr_);
+    bytes += same ? static_cast<int>(glyphs_[f.ch()].size) : 1000;
+  }
+  return bytes;
+}
+
+void Renderer::writeOver(int row, int column) {
+  for (int c = cursorColumn_; c < column; ++c) append(glyphs_[front_[row][c].ch()].view());
+  cursorColumn_ = column;
+}
+
 void Renderer::moveTo(int row, int column) {
   if (cursorKnown_ && cursorRow_ == row && cursorColumn_ == column) return;
+  // A step right over two bytes at most: shorter than any move (an ANSI cup takes six bytes at
+  // least, a move right three), so the choice below would make it too.
+  if (cursorKnown_ && sgrKnown_ && ansiCup_ && row == cursorRow_ && column > cursorColumn_ &&
+      column - cursorColumn_ <= 2 && bytesToWriteOver(row, column) < 3) {
+    writeOver(row, column);
+    return;
+  }
   // The absolute move, always possible, against a vertical move then a horizontal one.
   const int cupLength = ansiCup_ ? 4 + digits(row + 1) + digits(column + 1)
                                  : static_cast<int>(caps_.cursorTo(row, column).size());
@@ -495,15 +615,9 @@ void Renderer::moveTo(int row, int column) {
     }
     // Over a few cells that already show what the current attributes would write: write them.
     if (row == cursorRow_ && column > cursorColumn_ && column - cursorColumn_ <= 4 && sgrKnown_) {
-      int bytes = 0;
-      for (int c = cursorColumn_; c < column && bytes < 1000; ++c) {
-        const Shown& f = front_[row][c];
-        const bool same = isBlank(f.ch) ? f.look.bg == sgr_.bg : f.look == sgr_;
-        bytes += same ? static_cast<int>(glyphs_[f.ch].size) : 1000;
-      }
+      const int bytes = bytesToWriteOver(row, column);
       if (bytes < best && bytes < h) {
-        for (int c = cursorColumn_; c < column; ++c) append(glyphs_[front_[row][c].ch].view());
-        cursorColumn_ = column;
+        writeOver(row, column);
         return;
       }
     }
@@ -582,16 +696,32 @@ void Renderer::hideCursor() {
 }
 
 void Renderer::append(std::string_view s) {
-  if (s.empty()) return;  // an absent capability: its view may have no data at all
-  if (s.size() > kBufferSize - used_) {
-    flush();
-    if (s.size() > kBufferSize) {
-      out_.write(s.data(), s.size());
-      return;
+  const std::size_t n = s.size();
+  if (n <= kBufferSize - used_) {
+    // Most strings are a few bytes: two overlapping fixed-size copies, without a library call.
+    char* to = buffer_ + used_;
+    const char* from = s.data();
+    if (n >= 8 && n <= 16) {
+      std::memcpy(to, from, 8);
+      std::memcpy(to + n - 8, from + n - 8, 8);
+    } else if (n >= 4 && n < 8) {
+      std::memcpy(to, from, 4);
+      std::memcpy(to + n - 4, from + n - 4, 4);
+    } else if (n < 4) {
+      for (std::size_t i = 0; i < n; ++i) to[i] = from[i];  // an absent capability has no data
+    } else {
+      std::memcpy(to, from, n);
     }
+    used_ += n;
+    return;
   }
-  std::memcpy(buffer_ + used_, s.data(), s.size());
-  used_ += s.size();
+  flush();
+  if (n > kBufferSize) {
+    out_.write(s.data(), n);
+    return;
+  }
+  std::memcpy(buffer_, s.data(), n);
+  used_ = n;
 }
 
 void Renderer::flush() {

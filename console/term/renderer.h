@@ -16,6 +16,7 @@
 // drawn, and on a larger terminal the clear leaves everything outside the model blank.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -96,17 +97,49 @@ class Renderer {
   static constexpr std::string_view kMetaRestore = "\x1b[?1036r";
 
  private:
-  using Sgr = AnsiAttr;
-  // What one cell of the terminal shows: the model byte and the look it was drawn in.
-  struct Shown {
-    std::uint8_t ch = 0;
-    Sgr look;
+  // How a cell is drawn: ANSI colour numbers (-1 the terminal's default), bold and blink, in
+  // four bytes that compare as one word.
+  struct Sgr {
+    std::int8_t fg, bg;
+    bool bold, blink;
+    friend bool operator==(const Sgr& a, const Sgr& b) {
+      return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
+    }
   };
+  static_assert(sizeof(Sgr) == 4 && std::is_trivial_v<Sgr>);
+  static constexpr Sgr kDefaultLook{-1, -1, false, false};
+
+  static constexpr bool isBlank(std::uint8_t ch) { return ch == 0 || ch == ' '; }
+  // What one cell of the terminal shows: the look it was drawn in and the model byte, a blank
+  // (byte 0 shows as one too) as a space in its background alone, since a blank shows nothing
+  // else. One word, so that two cells show the same exactly when their words are equal.
+  struct Shown {
+    std::uint64_t word;  // the look's four bytes, then the byte
+    static constexpr Shown of(std::uint8_t ch, const Sgr& look) {
+      if (isBlank(ch)) return glyph(' ', Sgr{-1, look.bg, false, false});
+      return glyph(ch, look);
+    }
+    // A cell known not to be blank.
+    static constexpr Shown glyph(std::uint8_t ch, const Sgr& look) {
+      return {std::bit_cast<std::uint32_t>(look) | std::uint64_t{ch} << 32};
+    }
+    constexpr std::uint8_t ch() const { return static_cast<std::uint8_t>(word >> 32); }
+    constexpr Sgr look() const { return std::bit_cast<Sgr>(static_cast<std::uint32_t>(word)); }
+    friend bool operator==(const Shown&, const Shown&) = default;
+  };
+  static_assert(sizeof(Shown) == 8 && std::is_trivial_v<Shown>);
+
+  // The look of each attribute and how a blank in it shows, worked out at compile time for each
+  // kind of terminal, and for plain frames.
+  struct Looks;
+  struct LookTable {
+    const Sgr* looks;
+    const Shown* blanks;
+  };
+  static LookTable lookTable(bool plain, bool brightColors, bool colours);
 
   void prepareStrings();
   std::string_view mouseOff() const;
-  Sgr lookFor(std::uint8_t attr, bool plain) const;
-  bool shows(const Shown& front, std::uint8_t ch, const Sgr& look) const;
   void startFullFrame(const Screen& screen, bool plain, bool takeOver);
   static constexpr int kEveryBackground = -100;
   // Sends the row's changed cells, except those on skipBackground; the cells that need writing
@@ -116,6 +149,8 @@ class Renderer {
   void setLook(const Sgr& want);
   void setBlankLook(const Sgr& want);
   void moveTo(int row, int column);
+  int bytesToWriteOver(int row, int column) const;
+  void writeOver(int row, int column);
   void appendCsi(int n, char final, bool omitOne = false);
   void appendCup(int row, int column);
   bool canErase(const Sgr& look) const;
@@ -124,7 +159,7 @@ class Renderer {
   void setLookOf(std::uint8_t ch, const Sgr& look);
   // Draws the bottom-right cell of a terminal that scrolls when it is written there, and the
   // cell before it, without scrolling.
-  void drawLastCell(int row, int column, const Shown& last, const Shown& before);
+  void drawLastCell(int row, int column, const Cell* cells, const Sgr* looks);
   void hideCursor();
   void append(std::string_view s);
   void flush();
@@ -145,10 +180,11 @@ class Renderer {
   bool plainShown_ = false;
 
   Shown front_[kScreenRows][kScreenColumns];
-  Sgr looks_[256];  // the look of each attribute on this terminal
-  // The model as the last frame showed it, compared and copied as bytes.
+  LookTable looks_;  // the look of each attribute on this terminal
+  // The model as the last frame showed it, compared and copied as bytes: each cell's two
+  // bytes as one word, which needs no setting up before the first frame copies the model in.
   static_assert(sizeof(Cell) == 2 && std::is_trivially_copyable_v<Cell>);
-  Cell shownCells_[kScreenRows][kScreenColumns];
+  std::uint16_t shownCells_[kScreenRows][kScreenColumns];
   std::uint32_t shownRevision_ = 0;
   int shownCursorColumn_ = 0, shownCursorRow_ = 0;
 
@@ -156,7 +192,7 @@ class Renderer {
   bool cursorKnown_ = false;
   int cursorRow_ = 0, cursorColumn_ = 0;  // 0-based
   bool sgrKnown_ = false;                 // sgr_ is what the terminal has
-  Sgr sgr_;
+  Sgr sgr_ = kDefaultLook;
   bool cursorHidden_ = false;
 
   Text<160> drawState_;

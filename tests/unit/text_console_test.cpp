@@ -255,6 +255,28 @@ TEST(ScreenTest, TextWrittenWholeEqualsTextWrittenByteByByte) {
   }
 }
 
+// Long runs are looked at eight bytes at a time: every byte value, at every place of such a
+// piece, acts or is drawn exactly as it does alone.
+TEST(ScreenTest, EveryByteInALongRunActsAsItDoesAlone) {
+  for (int b = 0; b < 256; ++b) {
+    for (int at = 0; at < 20; ++at) {
+      std::string text(24, 'x');
+      text[static_cast<std::size_t>(at)] = static_cast<char>(b);
+      Screen whole, single;
+      for (Screen* s : {&whole, &single}) s->placeCursor(3, 2);
+      whole.writeText(text);
+      for (char c : text) single.writeText(std::string_view(&c, 1));
+      SCOPED_TRACE(testing::Message() << "byte " << b << " at " << at);
+      for (int y = 1; y <= 3; ++y)
+        for (int x = 1; x <= 80; ++x)
+          ASSERT_EQ(whole.cell(x, y), single.cell(x, y)) << x << "," << y;
+      EXPECT_EQ(whole.cursorColumn(), single.cursorColumn());
+      EXPECT_EQ(whole.cursorRow(), single.cursorRow());
+      EXPECT_EQ(whole.takeBells(), single.takeBells());
+    }
+  }
+}
+
 // Texts copy short pieces with fixed-size moves: every length, appended after every start
 // length, must give exactly the bytes, cut at the capacity.
 TEST(TextTest, AppendsEveryLengthExactly) {
