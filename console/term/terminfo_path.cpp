@@ -85,6 +85,15 @@ bool acceptableName(const char* name) {
 
 }  // namespace
 
+#ifndef MENU_TERMINFO_SYSTEM_DIRS
+#define MENU_TERMINFO_SYSTEM_DIRS "/etc/terminfo:/lib/terminfo:/usr/share/terminfo"
+#endif
+#ifndef MENU_TERMINFO_SYSTEM_DIR
+#define MENU_TERMINFO_SYSTEM_DIR "/etc/terminfo"
+#endif
+const char* const TerminfoPlaces::kSystemDirs = MENU_TERMINFO_SYSTEM_DIRS;
+const char* const TerminfoPlaces::kSystemDir = MENU_TERMINFO_SYSTEM_DIR;
+
 TerminfoPlaces TerminfoPlaces::fromEnvironment() {
   return {secure_getenv("TERMINFO"), secure_getenv("HOME"), secure_getenv("TERMINFO_DIRS")};
 }

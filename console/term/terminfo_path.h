@@ -2,7 +2,7 @@
 // library uses:
 //
 //   $TERMINFO, then $HOME/.terminfo, then each directory of $TERMINFO_DIRS, then the
-//   compiled-in list /etc/terminfo, /lib/terminfo, /usr/share/terminfo.
+//   compiled-in list (on Debian /etc/terminfo, /lib/terminfo, /usr/share/terminfo).
 //
 // Each of these is a colon-separated list; an empty element stands for /etc/terminfo. Within
 // a directory the entry of "xterm" is the file x/xterm. An element can also hold an entry
@@ -20,9 +20,13 @@ struct TerminfoPlaces {
   const char* home = nullptr;          // HOME
   const char* terminfoDirs = nullptr;  // TERMINFO_DIRS
   // The system's own places, compiled into its library: the list searched last, and the
-  // directory an empty element stands for.
-  const char* systemDirs = "/etc/terminfo:/lib/terminfo:/usr/share/terminfo";
-  const char* systemDir = "/etc/terminfo";
+  // directory an empty element stands for (the first of that list). The build asks the
+  // system's infocmp for the list; Debian's is the default.
+  const char* systemDirs = kSystemDirs;
+  const char* systemDir = kSystemDir;
+
+  static const char* const kSystemDirs;
+  static const char* const kSystemDir;
 
   // The variables of this process. A set-user-ID or set-group-ID program ignores them, so that
   // its caller cannot make it read files of its choosing.
