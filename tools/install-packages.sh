@@ -4,6 +4,8 @@
 #   tools/install-packages.sh tests    the above, and build and run every test
 #   tools/install-packages.sh ci       the above, and the sanitizer, fuzz and package checks
 #   tools/install-packages.sh picture  what docs/take-picture.sh needs
+#   tools/install-packages.sh bench    the tests' packages, and the peers and the instruction
+#                                      counter the benchmarks set the menu beside
 # Several names may be given. Nothing happens when every package is there; otherwise it says
 # what it installs, runs apt-get update once and installs, through sudo when not root.
 set -eu
@@ -13,9 +15,10 @@ menu_packages="cmake g++ make libncurses-dev ncurses-base"
 tests_packages="$menu_packages ncurses-bin libgtest-dev tmux python3 groff-base man-db dpkg-dev file"
 ci_packages="$tests_packages clang libclang-rt-14-dev lintian ninja-build xterm xvfb xdotool x11-apps"
 picture_packages="$menu_packages xterm xfonts-base xvfb x11-apps imagemagick"
+bench_packages="$tests_packages dialog valgrind"
 
 if [ $# -eq 0 ]; then
-  echo "usage: $0 menu|tests|ci|picture..." >&2
+  echo "usage: $0 menu|tests|ci|picture|bench..." >&2
   exit 2
 fi
 wanted=""
@@ -25,8 +28,9 @@ for use in "$@"; do
     tests) wanted="$wanted $tests_packages" ;;
     ci) wanted="$wanted $ci_packages" ;;
     picture) wanted="$wanted $picture_packages" ;;
+    bench) wanted="$wanted $bench_packages" ;;
     *)
-      echo "$0: unknown use '$use' (menu, tests, ci or picture)" >&2
+      echo "$0: unknown use '$use' (menu, tests, ci, picture or bench)" >&2
       exit 2
       ;;
   esac
