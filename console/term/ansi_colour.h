@@ -4,29 +4,29 @@
 // colours keeps its own (-1) and shows only bold and blink.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 
 // PC colour n as an ANSI colour number, and ANSI colour n as a PC one: red and blue change places,
 // and so do yellow (brown) and cyan.
 inline constexpr int kAnsiFromPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
+// Four bytes that compare as one word: the renderer keeps one for every cell it has drawn.
 struct AnsiAttr {
-  int fg = -1, bg = -1;  // ANSI colour numbers; -1 is the terminal's default
+  std::int8_t fg = -1, bg = -1;  // ANSI colour numbers; -1 is the terminal's default
   bool bold = false, blink = false;
-  friend constexpr bool operator==(const AnsiAttr&, const AnsiAttr&) = default;
+  friend constexpr bool operator==(const AnsiAttr& a, const AnsiAttr& b) {
+    return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
+  }
 };
+static_assert(sizeof(AnsiAttr) == 4);
 
 constexpr AnsiAttr ansiAttr(std::uint8_t attr, bool brightColors, bool colours = true) {
   AnsiAttr a;
   const int fg = attr & 15;
-  a.fg = kAnsiFromPc[fg & 7];
-  if (fg & 8) {
-    if (brightColors)
-      a.fg += 8;
-    else
-      a.bold = true;
-  }
-  a.bg = kAnsiFromPc[(attr >> 4) & 7];
+  a.fg = static_cast<std::int8_t>(kAnsiFromPc[fg & 7] + (fg & 8 && brightColors ? 8 : 0));
+  a.bold = (fg & 8) != 0 && !brightColors;
+  a.bg = static_cast<std::int8_t>(kAnsiFromPc[(attr >> 4) & 7]);
   a.blink = (attr & 0x80) != 0;
   if (!colours) a.fg = a.bg = -1;
   return a;

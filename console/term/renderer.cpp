@@ -84,9 +84,7 @@ constexpr LookTables<Sgr, Shown> makeLookTables(Sgr plainLook) {
   for (int attr = 0; attr < 256; ++attr) {
     for (int bright = 0; bright < 2; ++bright) {
       for (int colours = 0; colours < 2; ++colours) {
-        const AnsiAttr a = ansiAttr(static_cast<std::uint8_t>(attr), bright != 0, colours != 0);
-        const Sgr look{static_cast<std::int8_t>(a.fg), static_cast<std::int8_t>(a.bg), a.bold,
-                       a.blink};
+        const Sgr look = ansiAttr(static_cast<std::uint8_t>(attr), bright != 0, colours != 0);
         t.looks[bright][colours][attr] = look;
         t.blanks[bright][colours][attr] = Shown::of(' ', look);
       }

@@ -97,17 +97,8 @@ class Renderer {
   static constexpr std::string_view kMetaRestore = "\x1b[?1036r";
 
  private:
-  // How a cell is drawn: ANSI colour numbers (-1 the terminal's default), bold and blink, in
-  // four bytes that compare as one word.
-  struct Sgr {
-    std::int8_t fg, bg;
-    bool bold, blink;
-    friend bool operator==(const Sgr& a, const Sgr& b) {
-      return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
-    }
-  };
-  static_assert(sizeof(Sgr) == 4 && std::is_trivial_v<Sgr>);
-  static constexpr Sgr kDefaultLook{-1, -1, false, false};
+  using Sgr = AnsiAttr;
+  static constexpr Sgr kDefaultLook{};
 
   static constexpr bool isBlank(std::uint8_t ch) { return ch == 0 || ch == ' '; }
   // What one cell of the terminal shows: the look it was drawn in and the model byte, a blank
