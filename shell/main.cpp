@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "console/model/command_line.h"
@@ -100,9 +101,17 @@ class StopOnEnd : public ReadStop {
   TerminalHost& host_;
 };
 
+// The command line the profile is taken from: that of argv, else the environment's. It is
+// asked for once a run, and kept in static storage rather than on the stack.
+const CommandLine& chosenCommandLine(int argc, char** argv) {
+  static const CommandLine arguments(argc, argv);
+  static const CommandLine chosen = profileCommandLine(arguments, std::getenv(kProfileVariable));
+  return chosen;
+}
+
 // The profile named after the option, chosen by the rule of the shell's own command line.
-CommandLine afterOption(int argc, char** argv) {
-  return profileCommandLine(CommandLine(argc - 1, argv + 1), std::getenv(kProfileVariable));
+const CommandLine& afterOption(int argc, char** argv) {
+  return chosenCommandLine(argc - 1, argv + 1);
 }
 
 int runCheck(int argc, char** argv) {
@@ -118,8 +127,9 @@ int runCheck(int argc, char** argv) {
 int runPrint(int argc, char** argv) {
   if (argc > 3) return usageError("--print takes one profile at most");
   SystemProfileFiles files;
-  MenuProfile profile;
-  const ProfileOutcome outcome = readProfile(profile, afterOption(argc, argv), files);
+  // The records are in static storage rather than on the stack.
+  static MenuProfile profile;
+  static const ProfileOutcome outcome = readProfile(profile, afterOption(argc, argv), files);
   if (outcome.status == ProfileOutcome::Status::openFailed) {
     std::fprintf(stderr, "Error opening menu profile %s\n", printableName(outcome.name).c_str());
     return kTrouble;
@@ -131,15 +141,16 @@ int runPrint(int argc, char** argv) {
   }
   SystemClock systemClock;
   FixedClock clock(systemClock);
-  Screen screen;
+  static Screen screen;
   paintFirstScreen(screen, profile, clock);
 
   const char* noColor = std::getenv("NO_COLOR");
   const bool colours = isatty(STDOUT_FILENO) && (noColor == nullptr || *noColor == '\0');
   std::string text;
   if (colours) {
-    const TerminfoEntry entry(std::getenv("TERM"));
-    const TerminalCaps caps = TerminalCaps::fromTerminfo(entry);
+    // The entry's buffer is on the heap: off the stack, and only the bytes read are touched.
+    const auto entry = std::make_unique<const TerminfoEntry>(std::getenv("TERM"));
+    static const TerminalCaps caps = TerminalCaps::fromTerminfo(*entry);
     appendScreenText(screen, GlyphTable::utf8(), &caps, text);
   } else {
     appendScreenText(screen, GlyphTable::utf8(), nullptr, text);
@@ -164,23 +175,23 @@ int main(int argc, char** argv) {
   if (argc >= 2 && std::strcmp(argv[1], "--import") == 0) return runImport(argc, argv);
 
   // The one place the process ends: every layer below hands its end up to here.
-  // The shell's state lives for the whole run.
-  MenuProfile profile;
-  Screen screen;
-  TerminalHost host;
-  const TerminalOptions options{.term = std::getenv("TERM"),
-                                .glyphs = GlyphTable::forEnvironmentLocale()};
+  // The shell's state lives for the whole run, in static storage rather than on the stack: a
+  // page of it that the session never uses is never touched.
+  static MenuProfile profile;
+  static Screen screen;
+  static TerminalHost host;
+  static const TerminalOptions options{.term = std::getenv("TERM"),
+                                       .glyphs = GlyphTable::forEnvironmentLocale()};
   if (const HostError error = host.start(STDIN_FILENO, STDOUT_FILENO, options)) {
     std::fprintf(stderr, "menu_shell: %s\n", error.reason);
     return 1;
   }
   Console console(screen, host);
 
-  const CommandLine commandLine =
-      profileCommandLine(CommandLine(argc, argv), std::getenv(kProfileVariable));
+  const CommandLine& commandLine = chosenCommandLine(argc, argv);
   StopOnEnd stop(host);
   SystemProfileFiles files(&stop);
-  const ProfileOutcome outcome = readProfile(profile, commandLine, files);
+  static const ProfileOutcome outcome = readProfile(profile, commandLine, files);
   if (host.endPending()) return host.finish(host.pendingEnd());
   // A failure, told by its error number as the run-time error report tells one.
   if (outcome.status == ProfileOutcome::Status::openFailed) {
@@ -197,7 +208,7 @@ int main(int argc, char** argv) {
 
   SystemClock clock;
   PosixProgramStarter starter(host);
-  MenuShell shell(console, profile, clock, starter);
+  static MenuShell shell(console, profile, clock, starter);
   // Only the menu takes clicks: they stand for the keys whose texts they land on.
   const MenuHitMap hitMap(shell.screen());
   host.usePointer(&hitMap);

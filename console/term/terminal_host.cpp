@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <memory>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -159,7 +160,7 @@ TerminalHost::~TerminalHost() {
   restoreTerminal();
 }
 
-HostError TerminalHost::start(int inFd, int outFd, TerminalOptions options) {
+HostError TerminalHost::start(int inFd, int outFd, const TerminalOptions& options) {
   if (undoCount_ > 0 || gHostActive.load()) return {EBUSY, "the terminal is already in use"};
   if (const HostError error = modes_.capture(inFd))
     return {error.number, "standard input is not a terminal"};
@@ -174,9 +175,10 @@ HostError TerminalHost::start(int inFd, int outFd, TerminalOptions options) {
 
   glyphs_ = options.glyphs;
   {
-    const TerminfoEntry entry(options.term);
-    caps_.emplace(TerminalCaps::fromTerminfo(entry));
-    addTerminfoKeys(entry, decoder_);
+    // The entry's buffer is on the heap: off the stack, and only the bytes read are touched.
+    const auto entry = std::make_unique<const TerminfoEntry>(options.term);
+    caps_.emplace(TerminalCaps::fromTerminfo(*entry));
+    addTerminfoKeys(*entry, decoder_);
   }
   renderer_.emplace(*caps_, glyphs_, sink_);
   renderer_->setLineFeedReturns((modes_.found().c_oflag & (OPOST | ONLCR)) == (OPOST | ONLCR));

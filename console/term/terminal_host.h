@@ -11,8 +11,9 @@
 // Use:
 //   Screen screen;                      // 80 x 25, light grey on black, cursor at 1,1
 //   TerminalHost host;
-//   TerminalOptions options{.term = std::getenv("TERM"), .glyphs = GlyphTable::forEnvironmentLocale()};
-//   if (const HostError error = host.start(STDIN_FILENO, STDOUT_FILENO, options)) {
+//   TerminalOptions options{.term = std::getenv("TERM"), .glyphs =
+//   GlyphTable::forEnvironmentLocale()}; if (const HostError error = host.start(STDIN_FILENO,
+//   STDOUT_FILENO, options)) {
 //     std::fprintf(stderr, "menu_shell: %s\n", error.reason);  // nothing of the terminal changed
 //     return 1;
 //   }
@@ -66,7 +67,7 @@ class TerminalHost : public ConsoleHost, public JobWatch {
 
   // Takes over the terminal: input from inFd, output to outFd; both must be terminals. On a
   // failure (its reason is always set) nothing of the terminal has been changed.
-  HostError start(int inFd, int outFd, TerminalOptions options = {});
+  HostError start(int inFd, int outFd, const TerminalOptions& options = {});
 
   bool keyWaiting() override;
   int takeKey() override;
