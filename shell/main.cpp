@@ -188,9 +188,10 @@ int main(int argc, char** argv) {
   SystemProfileFiles files(&stop);
   const ProfileOutcome outcome = readProfile(profile, commandLine, files);
   if (host.endPending()) return host.finish(host.pendingEnd());
+  // A failure, told by its error number as the run-time error report tells one.
   if (outcome.status == ProfileOutcome::Status::openFailed) {
     showOpenFailure(console, outcome.name);
-    return host.finish(console.endProgram(0));
+    return host.finish(console.endProgram(runtimeErrorNumber(outcome.failure.error)));
   }
   if (outcome.status == ProfileOutcome::Status::readFailed) {
     host.restoreTerminal();

@@ -4,6 +4,7 @@
 #include "shell/profile_check.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 
 #include "shell/launch_error.h"
@@ -620,20 +621,24 @@ std::uint32_t linesFrom(ProfileFiles& files, const char* name, std::uint32_t fro
 
 int checkProfile(const CommandLine& commandLine, ProfileFiles& files, ProgramFiles& programs,
                  const GlyphTable& glyphs, CheckOutput& out) {
-  const std::string_view name =
-      commandLine.argumentCount() >= 1 ? commandLine.argument(1) : kDefaultProfileName;
+  return checkProfile(profileName(commandLine), files, programs, glyphs, out);
+}
+
+int checkProfile(std::string_view name, ProfileFiles& files, ProgramFiles& programs,
+                 const GlyphTable& glyphs, CheckOutput& out) {
   Check check(name, programs, glyphs, out);
-  {
-    const std::string openName(name.substr(0, kOpenNameLimit));
-    check.setBareLineFeeds(findBareLineFeeds(files, openName.c_str()));
-  }
   MenuProfile profile;
-  const ProfileOutcome outcome = readProfile(profile, commandLine, files, &check);
+  ProfileName whole;
+  whole.assign(name);
+  if (!whole.tooLong()) check.setBareLineFeeds(findBareLineFeeds(files, whole.c_str()));
+  const ProfileOutcome outcome = readProfile(profile, name, files, &check);
   check.finish();
   if (outcome.status == ProfileOutcome::Status::openFailed) {
+    const int error = outcome.failure.error;
     check.summarise();
-    check.error(0, "cannot be opened: the shell shows \"Error opening menu profile " +
-                       check.name() + "\" and ends with status 0");
+    check.error(0, "cannot be opened (" + std::string(std::strerror(error)) +
+                       "): the shell shows \"Error opening menu profile " + check.name() +
+                       "\" and ends with status " + decimal(runtimeErrorNumber(error)));
     return kCheckUnreadable;
   }
   if (outcome.status == ProfileOutcome::Status::readFailed) {
@@ -647,8 +652,7 @@ int checkProfile(const CommandLine& commandLine, ProfileFiles& files, ProgramFil
     return kCheckUnreadable;
   }
   if (check.unreadFrom() != 0) {
-    const std::string openName(outcome.name.view().substr(0, kOpenNameLimit));
-    const std::uint32_t unread = linesFrom(files, openName.c_str(), check.unreadFrom());
+    const std::uint32_t unread = linesFrom(files, outcome.name.c_str(), check.unreadFrom());
     if (unread > 0)
       check.warning(check.unreadFrom(),
                     decimal(unread) + (unread == 1 ? " line" : " lines") +

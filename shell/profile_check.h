@@ -33,3 +33,6 @@ inline constexpr int kShownFindings = 300;
 // "MENU.PRO"). Profile bytes are written as their code page 437 glyphs from `glyphs`.
 int checkProfile(const CommandLine& commandLine, ProfileFiles& files, ProgramFiles& programs,
                  const GlyphTable& glyphs, CheckOutput& out);
+// The same for the profile named `name`, whole.
+int checkProfile(std::string_view name, ProfileFiles& files, ProgramFiles& programs,
+                 const GlyphTable& glyphs, CheckOutput& out);

@@ -66,6 +66,7 @@ bool ProfileFile::open(const char* name) {
   next_ = end_ = 0;
   physicalEnd_ = failed_ = false;
   linesPassed_ = 0;
+  failure_ = {opened.error ? opened.error.number : 0, FileOperation::open, 0};
   return source_ != nullptr;
 }
 

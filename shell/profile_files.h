@@ -82,7 +82,7 @@ class ProfileFile {
   // Closes a file still open, for paths that end early; the result no longer matters there.
   ~ProfileFile();
 
-  // False when the file cannot be opened.
+  // False when the file cannot be opened; failure() then holds the error number.
   bool open(const char* name);
   // Takes up to n characters of the current line, stopping before a CR or a Ctrl-Z or at the
   // physical end; taken tells how many were stored at out.

@@ -2,6 +2,7 @@
 #include "shell/profile_reader.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <iterator>
 
@@ -190,21 +191,27 @@ void applyDirective(MenuProfile& profile, const DirectiveWords& words, ProfileOb
   observer->lineUnapplied(isItem(item) ? Unapplied::notForAction : Unapplied::unknownItem);
 }
 
+std::string_view profileName(const CommandLine& commandLine) {
+  return commandLine.argumentCount() >= 1 ? commandLine.argument(1) : kDefaultProfileName;
+}
+
 ProfileOutcome readProfile(MenuProfile& profile, const CommandLine& commandLine,
                            ProfileFiles& files, ProfileObserver* observer) {
+  return readProfile(profile, profileName(commandLine), files, observer);
+}
+
+ProfileOutcome readProfile(MenuProfile& profile, std::string_view name, ProfileFiles& files,
+                           ProfileObserver* observer) {
   setDefaults(profile);
   ProfileOutcome outcome;
-  outcome.name.assign(commandLine.argumentCount() >= 1 ? commandLine.argument(1)
-                                                       : kDefaultProfileName);
-
-  char openName[kOpenNameLimit + 1];
-  const std::size_t openLength = std::min(outcome.name.size(), kOpenNameLimit);
-  std::memcpy(openName, outcome.name.view().data(), openLength);
-  openName[openLength] = '\0';
+  outcome.name.assign(name);
 
   ProfileFile file(files);
-  if (!file.open(openName)) {
+  // A name the system cannot take is never cut to one it can: that would be another file.
+  if (outcome.name.tooLong() || !file.open(outcome.name.c_str())) {
     outcome.status = ProfileOutcome::Status::openFailed;
+    outcome.failure = {outcome.name.tooLong() ? ENAMETOOLONG : file.failure().error,
+                       FileOperation::open, 0};
     return outcome;
   }
 

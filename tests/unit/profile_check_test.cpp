@@ -445,8 +445,9 @@ TEST(ProfileCheck, ProfilesThatCannotBeOpenedOrRead) {
     EXPECT_EQ(checkProfile(CommandLine("gone.pro"), files, programs, GlyphTable::utf8(), out),
               kCheckUnreadable);
     EXPECT_EQ(out.lines, std::vector<std::string>{
-                             "gone.pro: error: cannot be opened: the shell shows \"Error opening "
-                             "menu profile gone.pro\" and ends with status 0"});
+                             "gone.pro: error: cannot be opened (No such file or directory): the "
+                             "shell shows \"Error opening menu profile gone.pro\" and ends with "
+                             "status 2"});
   }
   {
     // No name given: MENU.PRO, as the shell reads it; control bytes of a name are not written.

@@ -228,6 +228,30 @@ TEST(TerminfoFile, CompiledEntriesOfEachFormat) {
   EXPECT_EQ(bytesOf(dir / "p/probe-wide")[0], 01036 & 0xff);
 }
 
+// Entries whose standard strings are all cancelled: an empty string table after their offsets,
+// then (with user-defined capabilities) the extended section.
+constexpr const char* kWithoutStrings = R"(probe-noalt|no alternate screen,
+	smcup@, rmcup@,
+probe-noalt-ext|no alternate screen and user-defined capabilities,
+	Tc, Xn#5, BD=\E[?2004l, smcup@, rmcup@,
+probe-numbers|a flag and a number only,
+	am, colors#8,
+)";
+
+TEST(TerminfoFile, EntriesWithoutStringsReadAsTheLibraryReadsThem) {
+  TempDir dir;
+  compile(dir.path(), kWithoutStrings, true);
+  // Set before the library first looks, so that it searches only here.
+  ASSERT_EQ(setenv("TERMINFO", dir.path().c_str(), 1), 0);
+  for (const char* term : {"probe-noalt", "probe-noalt-ext", "probe-numbers"}) {
+    ASSERT_TRUE(LibraryEntry(term).ok()) << term;
+    expectSameAsLibrary(term);
+  }
+  const TerminfoEntry ext("probe-noalt-ext");
+  EXPECT_STREQ(ext.file().extendedString("BD"), "\x1b[?2004l");
+  unsetenv("TERMINFO");
+}
+
 void putShort(std::vector<unsigned char>& b, std::size_t at, int value) {
   b[at] = static_cast<unsigned char>(value & 0xff);
   b[at + 1] = static_cast<unsigned char>((value >> 8) & 0xff);
