@@ -414,8 +414,11 @@ void Renderer::drawLastCell(int row, int column, const Cell* cells, const Sgr* l
 void Renderer::writeRun(std::uint8_t ch, int count) {
   const std::string_view glyph = glyphs_[ch].view();
   const int left = count - 1;
-  const bool repeat = left > 0 && static_cast<int>(glyph.size()) * left > csiLength(left) &&
-                      (ansiRep_ || (caps_.has(Cap::kRep) && glyph.size() == 1));
+  // A glyph of several bytes is repeated only where the terminal has shown that it can.
+  const bool repeatable =
+      repeat_ != Repeat::kNone && (glyph.size() == 1 || (ansiRep_ && repeat_ == Repeat::kAll));
+  const bool repeat = left > 0 && repeatable && caps_.has(Cap::kRep) &&
+                      static_cast<int>(glyph.size()) * left > csiLength(left);
   if (repeat && ansiRep_) {
     append(glyph);
     appendCsi(left, 'b');

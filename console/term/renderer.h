@@ -52,6 +52,13 @@ class Renderer {
   // the start of the next row is then one byte.
   void setLineFeedReturns(bool returns);
 
+  // What the terminal's repeat (rep) is known to do, as the start-up probe shows. Until it is
+  // known a glyph of a single byte is repeated only: many terminals that call themselves xterm
+  // repeat nothing else (a multiplexer that repeats only ASCII), and those that repeat nothing
+  // at all answer the probe so.
+  enum class Repeat { kSingleByte, kNone, kAll };
+  void setRepeat(Repeat repeat) { repeat_ = repeat; }
+
   void requestFullRedraw() { fullRedraw_ = true; }
 
   // Mouse reporting for the frames: when on, every take-over asks the terminal for mouse
@@ -163,6 +170,7 @@ class Renderer {
   bool ansiCup_ = false, ansiCuf_ = false, ansiCub_ = false, ansiCuu_ = false, ansiCud_ = false;
   bool ansiHpa_ = false, ansiVpa_ = false, ansiEch_ = false, ansiRep_ = false;
   bool backspace_ = false, colours_ = false, lineFeed_ = false, lineFeedReturns_ = false;
+  Repeat repeat_ = Repeat::kSingleByte;
 
   int columns_ = kScreenColumns, rows_ = kScreenRows;
   bool fullRedraw_ = true;

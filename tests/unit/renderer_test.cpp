@@ -46,16 +46,18 @@ struct TermCell {
 // Understands what the renderer may send and records anything else as an error, as well as any
 // write or move outside the terminal, any reliance on automatic wrapping and any line feed that
 // would scroll. A terminal whose last cell scrolls wraps as soon as a glyph lands in the last
-// column, and scrolls when that is the bottom-right cell.
+// column, and scrolls when that is the bottom-right cell. Its repeat may repeat every glyph,
+// only one of a single byte (after any other it does nothing), or nothing at all.
 class Emulator {
  public:
   Emulator(int columns, int rows, bool bce = false, bool lineFeedReturns = false,
-           bool lastCellScrolls = false)
+           bool lastCellScrolls = false, Renderer::Repeat repeats = Renderer::Repeat::kAll)
       : columns_(columns),
         rows_(rows),
         bce_(bce),
         lineFeedReturns_(lineFeedReturns),
         lastCellScrolls_(lastCellScrolls),
+        repeats_(repeats),
         cells_(columns * rows, TermCell{'#', Look{}}) {}
 
   void feed(std::string_view bytes) {
@@ -155,7 +157,9 @@ class Emulator {
       for (int c = columns_ - 1; c >= column; --c)
         line[c] = c - n >= column ? line[c - n] : erased();
     } else if (final == 'b') {
-      for (int k = 0; k < n; ++k) put(last_);
+      const bool repeats = repeats_ == Renderer::Repeat::kAll ||
+                           (repeats_ == Renderer::Repeat::kSingleByte && !lastMultiByte_);
+      for (int k = 0; k < n && repeats; ++k) put(last_);
     } else if (final == 'r') {
       if (any && (params[0] != 1 || params.size() < 2 || params[1] != rows_))
         error("scroll region not the whole screen");
@@ -224,6 +228,7 @@ class Emulator {
     for (std::size_t k = 1; k < n && i + k < s.size(); ++k)
       c = (c << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
     put(c);
+    lastMultiByte_ = n > 1;
     return i + n;
   }
 
@@ -248,9 +253,11 @@ class Emulator {
 
   int columns_, rows_;
   bool bce_, lineFeedReturns_, lastCellScrolls_;
+  Renderer::Repeat repeats_;
   std::vector<TermCell> cells_;
   Look look_;
   char32_t last_ = ' ';
+  bool lastMultiByte_ = false;
   bool pendingWrap_ = false;
   bool meta_ = false, saved_ = false;
 };
@@ -285,6 +292,10 @@ struct Kind {
   std::size_t firstFrameBytes;  // at most, for the menu-like screen
   bool ansiCup = true;
   bool lastCellScrolls = false, ich1 = false;
+  // What the terminal's repeat does, and what the renderer is told of it (what the start-up
+  // probe shows; without an answer it repeats single-byte glyphs only).
+  Renderer::Repeat repeats = Renderer::Repeat::kAll;
+  bool repeatsShown = true;
 };
 
 TerminalCaps capsFor(const Kind& k) {
@@ -315,6 +326,13 @@ const Kind kKinds[] = {
     {"no colours (vt100)", 0, false, false, false, true, false, 2600},
     {"cup through tparm", 8, true, true, true, false, false, 1900, false},
     {"last cell scrolls, ich1", 8, false, false, false, true, true, 4400, true, true, true},
+    // An entry with rep on a terminal that repeats only ASCII, not told: the frame lines are
+    // written glyph by glyph, the blanks still repeated or erased.
+    {"REP repeats only single bytes", 256, true, true, true, true, true, 3300, true, false, false,
+     Renderer::Repeat::kSingleByte, false},
+    // An entry with rep on a terminal that repeats nothing, as the probe showed.
+    {"no REP", 256, false, true, true, true, true, 4400, true, false, false,
+     Renderer::Repeat::kNone, true},
 };
 
 class RendererTest : public ::testing::Test {
@@ -619,9 +637,10 @@ class Replay {
       : kind_(kind),
         caps_(capsFor(kind)),
         renderer_(caps_, glyphs_, sink_),
-        term_(columns, rows, kind.bce, kind.lineFeedReturns, kind.lastCellScrolls),
+        term_(columns, rows, kind.bce, kind.lineFeedReturns, kind.lastCellScrolls, kind.repeats),
         columns_(columns),
         rows_(rows) {
+    if (kind.repeatsShown) renderer_.setRepeat(kind.repeats);
     renderer_.setTerminalSize(columns, rows);
     renderer_.setLineFeedReturns(kind.lineFeedReturns);
   }
