@@ -11,8 +11,9 @@
 // Use:
 //   Screen screen;                      // 80 x 25, light grey on black, cursor at 1,1
 //   TerminalHost host;
-//   TerminalOptions options{.term = std::getenv("TERM"), .glyphs = GlyphTable::forEnvironmentLocale()};
-//   if (const HostError error = host.start(STDIN_FILENO, STDOUT_FILENO, options)) {
+//   TerminalOptions options{.term = std::getenv("TERM"), .glyphs =
+//   GlyphTable::forEnvironmentLocale()}; if (const HostError error = host.start(STDIN_FILENO,
+//   STDOUT_FILENO, options)) {
 //     std::fprintf(stderr, "menu_shell: %s\n", error.reason);  // nothing of the terminal changed
 //     return 1;
 //   }
@@ -46,6 +47,10 @@ struct TerminalOptions {
   const char* term = nullptr;
   // How screen bytes are written, as the caller's locale calls for.
   GlyphTable glyphs = GlyphTable::ascii();
+  // How long a lone ESC waits for a byte that would make it Alt or the start of a key's
+  // sequence: short where Esc is a key people press and wait for, longer where it means
+  // nothing alone, so that a key whose bytes a slow link holds apart is not lost.
+  int loneEscapeWaitMs = KeyDecoder::kDefaultDelayMs;
 };
 
 // The hang-up rule: the terminal is gone when poll reports a hang-up, an error or a closed
@@ -70,6 +75,7 @@ class TerminalHost : public ConsoleHost, public JobWatch {
 
   bool keyWaiting() override;
   int takeKey() override;
+  long keyTimeMs() override { return decoder_.keyTimeMs(); }
   void waitForInput(int timeoutMs) override;
   // The timer is armed for the next whole second here only: a menu without a clock line has
   // nothing but keys and signals to wake for.
