@@ -625,8 +625,9 @@ int checkProfile(const CommandLine& commandLine, ProfileFiles& files, ProgramFil
 }
 
 int checkProfile(std::string_view name, ProfileFiles& files, ProgramFiles& programs,
-                 const GlyphTable& glyphs, CheckOutput& out) {
+                 const GlyphTable& glyphs, CheckOutput& out, std::string_view why) {
   Check check(name, programs, glyphs, out);
+  if (!why.empty()) check.note(0, std::string(why));
   MenuProfile profile;
   ProfileName whole;
   whole.assign(name);

@@ -1,6 +1,8 @@
 // Code page 437 glyphs: every byte of the screen model as the Unicode character it shows on a
 // PC, encoded in the locale's character encoding, or a plain ASCII stand-in where the locale
-// cannot encode it. No byte of the model reaches the terminal raw: control bytes are glyphs too.
+// cannot encode it. No byte of the model reaches the terminal raw: control bytes are glyphs too,
+// and in an encoding other than UTF-8 a glyph whose bytes hold one from 0x80 to 0x9F (a C1
+// control to an 8-bit terminal) is drawn as its stand-in.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +13,8 @@ char32_t cp437ToUnicode(std::uint8_t b);
 // A printable ASCII character that looks like byte b's glyph: '=' for the horizontal double
 // line, '|' for the vertical lines, '+' for corners and junctions, '?' at worst.
 char asciiStandIn(std::uint8_t b);
+// Whether any of the bytes is one from 0x80 to 0x9F.
+bool holdsC1Byte(std::string_view bytes);
 
 struct Glyph {
   char bytes[7] = {};

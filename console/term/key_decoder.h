@@ -32,6 +32,8 @@ class KeyDecoder {
   // its next byte before it is resolved (the ESC key, or Alt with the next key);
   // sequenceDelayMs how long a sequence that has clearly begun (ESC [, ESC O) waits.
   explicit KeyDecoder(int delayMs = kDefaultDelayMs, int sequenceDelayMs = kSequenceDelayMs);
+  // Changes the wait of a lone ESC from now on (a begun sequence waits at least as long).
+  void setDelayMs(int delayMs);
 
   // Adds (or re-maps) a sequence for an extended key. It must start with ESC and be 2 to
   // kMaxSequence bytes long. False when refused or when the table is full.
@@ -48,6 +50,9 @@ class KeyDecoder {
   int next(long nowMs);
   // True when the result next gave last was the scan code of an extended key, not a byte typed.
   bool tookScanCode() const { return tookScanCode_; }
+  // When the first byte of the key of the result next gave last arrived (the time feed was
+  // given): the moment the key was pressed, however long its bytes then waited.
+  long keyTimeMs() const { return keyTimeMs_; }
   // True when a result is ready; takes nothing.
   bool hasKey(long nowMs);
   // Milliseconds until a waiting partial sequence is resolved (0: due now), -1 when none waits.
@@ -111,6 +116,7 @@ class KeyDecoder {
   static constexpr std::uint16_t kScanCodeMark = 0x100;
   void emit(unsigned char result, std::uint16_t mark = 0);
   void emitExtended(unsigned char scanCode);
+  void dropPending(std::size_t used);
 
   int delayMs_;
   int sequenceDelayMs_;
@@ -122,6 +128,7 @@ class KeyDecoder {
   std::size_t addedCount_ = 0;
 
   char pending_[kMaxPending] = {};
+  long pendingMs_[kMaxPending] = {};  // when each pending byte arrived
   std::size_t pendingLen_ = 0;
   bool skipping_ = false;  // inside an over-long sequence: drop it up to its final byte
   long lastByteMs_ = 0;
@@ -133,7 +140,9 @@ class KeyDecoder {
   bool reportWaiting_ = false;
 
   std::uint16_t results_[kMaxResults] = {};
+  long resultMs_[kMaxResults] = {};  // when the first byte of each result's key arrived
   std::size_t resultHead_ = 0;
   std::size_t resultCount_ = 0;
   bool tookScanCode_ = false;
+  long keyTimeMs_ = 0;
 };

@@ -175,6 +175,7 @@ HostError TerminalHost::start(int inFd, int outFd, TerminalOptions options) {
   end_ = {};
 
   glyphs_ = options.glyphs;
+  decoder_.setDelayMs(options.loneEscapeWaitMs);
   {
     const TerminfoEntry entry(options.term);
     caps_.emplace(TerminalCaps::fromTerminfo(entry));

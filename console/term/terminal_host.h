@@ -47,6 +47,10 @@ struct TerminalOptions {
   const char* term = nullptr;
   // How screen bytes are written, as the caller's locale calls for.
   GlyphTable glyphs = GlyphTable::ascii();
+  // How long a lone ESC waits for a byte that would make it Alt or the start of a key's
+  // sequence: short where Esc is a key people press and wait for, longer where it means
+  // nothing alone, so that a key whose bytes a slow link holds apart is not lost.
+  int loneEscapeWaitMs = KeyDecoder::kDefaultDelayMs;
   // The locale is C or POSIX, which says nothing of the terminal: where the start-up probe
   // shows that the terminal decodes UTF-8, the glyphs are drawn in UTF-8.
   bool utf8WhereTheTerminalDecodesIt = false;
@@ -74,6 +78,7 @@ class TerminalHost : public ConsoleHost, public JobWatch {
 
   bool keyWaiting() override;
   int takeKey() override;
+  long keyTimeMs() override { return decoder_.keyTimeMs(); }
   void waitForInput(int timeoutMs) override;
   // The timer is armed for the next whole second here only: a menu without a clock line has
   // nothing but keys and signals to wake for.

@@ -37,4 +37,28 @@ e2e_expect "double-line corners in xx_YY.UTF-8" 4 "$(grep -c '╔' "$work/screen
 e2e_keys M-x
 e2e_expect "ALT-X status in xx_YY.UTF-8" 0 "$(e2e_wait_exit)"
 
+# An 8-bit locale, built for the test: its encoding's bytes go out, except that no glyph holding
+# a byte 0x80-0x9F (a C1 control to an 8-bit terminal: KOI8-R puts CP437 0xF5 at 0x9B, CSI)
+# does; its stand-in does. The terminal's bytes are recorded as the program wrote them.
+mkdir -p "$work/locales"
+if localedef -i ru_RU -f KOI8-R "$work/locales/ru_RU.KOI8-R" 2>/dev/null; then
+  {
+    printf 'MENU Koi\r\n'
+    e2e_entry $'C1\xf5\xc4\xdb\xb0\xfe\xf7' "/bin/true" ""
+  } >"$work/koi8.pro"
+  e2e_start 80 25 env SHELL=/bin/sh script -q -e --log-out "$work/koi8.out" \
+    -c "LOCPATH='$work/locales' LC_ALL=ru_RU.KOI8-R '$shell' koi8.pro"
+  e2e_menu_shown || e2e_fail "no menu in KOI8-R"
+  e2e_keys M-x
+  e2e_expect "ALT-X status in KOI8-R" 0 "$(e2e_wait_exit)"
+  c1_and_frame() {
+    python3 -c 'import sys; d = open(sys.argv[1], "rb").read()
+print(sum(0x80 <= b <= 0x9F for b in d), d.count(0xA5) >= 4, b"C1)-" in d)' "$work/koi8.out"
+  }
+  # No C1 byte; the double-line corners in KOI8-R (0xA5); stand-ins for 0xF5 and 0xC4.
+  e2e_expect "C1 bytes, KOI8-R corners and stand-ins in KOI8-R" "0 True True" "$(c1_and_frame)"
+else
+  e2e_fail "localedef could not build ru_RU.KOI8-R"
+fi
+
 e2e_finish

@@ -80,6 +80,26 @@ e2e_expect "output of a missing file" "" "$(cat out.txt)"
 mkdir folder
 "$shell" --import folder >/dev/null 2>&1
 e2e_expect "status of --import of a folder" 2 "$?"
+# Only a regular file or a pipe is read, and no more of it than a profile could hold.
+"$shell" --import /dev/zero >out.txt 2>err.txt
+e2e_expect "status of --import of a device" 2 "$?"
+e2e_expect "message of a device" "menu_shell: /dev/zero: not a regular file or a pipe: not imported" "$(cat err.txt)"
+"$shell" --import <(cat menu.txt) >piped.pro 2>err.txt
+e2e_expect "status of --import of a pipe" 0 "$?"
+e2e_expect "--import of a pipe" "" "$(cmp MENU.PRO piped.pro 2>&1)"
+head -c 1048577 /dev/zero >large.txt
+"$shell" --import large.txt >out.txt 2>err.txt
+e2e_expect "status of --import past the limit" 2 "$?"
+e2e_expect "message past the limit" \
+  "menu_shell: large.txt: larger than 1 MiB (1048576 bytes), which no profile needs: not imported" "$(cat err.txt)"
+e2e_expect "output past the limit" "" "$(cat out.txt)"
+head -c 1048577 /dev/zero | "$shell" --import >out.txt 2>err.txt
+e2e_expect "status of --import from standard input past the limit" 2 "$?"
+# A name that holds escapes is shown without them.
+"$shell" --import $'/x/\e[31mRED\e]0;T\a\xc2\x9b' >out.txt 2>err.txt
+e2e_expect "status of --import of a name with escapes" 2 "$?"
+e2e_expect "message of a name with escapes" \
+  "menu_shell: /x/?[31mRED?]0;T??: cannot be read: No such file or directory" "$(cat err.txt)"
 
 # A huge profile: 2 million directive lines give a few hundred findings and a summary.
 yes 'SET BACK COLOR 1' | head -n 2000000 | sed 's/$/\r/' >huge.pro

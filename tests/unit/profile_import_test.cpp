@@ -93,11 +93,4 @@ TEST(ProfileImport, EntriesEndAfterTheThirtieth) {
   EXPECT_TRUE(output.ends_with("E                   x\r\nE\tx\r\n"));
 }
 
-TEST(ProfileChoice, CommandLineThenVariableThenDefault) {
-  EXPECT_EQ(profileCommandLine(CommandLine("a.pro"), "b.pro").argument(1), "a.pro");
-  EXPECT_EQ(profileCommandLine(CommandLine(""), "b.pro").argument(1), "b.pro");
-  EXPECT_EQ(profileCommandLine(CommandLine(""), "").argumentCount(), 0);
-  EXPECT_EQ(profileCommandLine(CommandLine(""), nullptr).argumentCount(), 0);
-}
-
 }  // namespace

@@ -160,6 +160,9 @@ probe-generic|generic,
 	gn, cup=\E[%p1%d;%p2%dH, clear=\E[H\E[J,
 probe-hardcopy|hard copy,
 	hc, cr=\r,
+probe-crafted|strings where numbers belong,
+	colors#8, cup=\E[%i%p1%s;%p2%dH, setaf=\E[3%p1%lm, setab=\E[4%p1%dm,
+	csr=\E[%p1%:-3s;%p2%dr, cuf=\E[%p1%dC, XM=\E[?1000%p1%s,
 )";
 
 TEST(TerminfoFile, CompiledEntriesOfEachFormat) {
@@ -220,6 +223,19 @@ TEST(TerminfoFile, CompiledEntriesOfEachFormat) {
     ASSERT_TRUE(wide.loaded());
     EXPECT_EQ(wide.file().number(terminfoIndex(kTerminfoNumbers, "colors")), 0x10000);
     EXPECT_TRUE(wide.file().flag(terminfoIndex(kTerminfoFlags, "bce")));
+
+    // Formats that would have a number read as a string's address: absent, and what they
+    // stood for takes its default or goes without.
+    const TerminfoEntry crafted("probe-crafted", *p);
+    ASSERT_TRUE(crafted.loaded());
+    const TerminalCaps craftedCaps = TerminalCaps::fromTerminfo(crafted);
+    EXPECT_FALSE(craftedCaps.fromEntry(Cap::kCup));
+    EXPECT_EQ(craftedCaps.cursorTo(2, 3), "\x1b[3;4H");
+    EXPECT_EQ(craftedCaps.expand(Cap::kCsr, 0, 24), "") << "no scroll region";
+    EXPECT_EQ(craftedCaps.expand(Cap::kXm, 1), "");
+    EXPECT_EQ(craftedCaps.expand(Cap::kCuf, 5), "\x1b[5C");
+    EXPECT_EQ(craftedCaps.colors(), 0) << "no foreground colours, so none at all";
+    EXPECT_EQ(craftedCaps.foreground(1), "");
 
     // As with the system's library, generic and hard-copy entries are not used.
     EXPECT_FALSE(TerminfoEntry("probe-generic", *p).loaded());
