@@ -193,9 +193,11 @@ int main(int argc, char** argv) {
   MenuProfile profile;
   Screen screen;
   TerminalHost host;
-  const TerminalOptions options{.term = std::getenv("TERM"),
-                                .glyphs = GlyphTable::forEnvironmentLocale(),
-                                .loneEscapeWaitMs = kMenuLoneEscapeWaitMs};
+  const TerminalOptions options{
+      .term = std::getenv("TERM"),
+      .glyphs = GlyphTable::forEnvironmentLocale(),
+      .loneEscapeWaitMs = kMenuLoneEscapeWaitMs,
+      .utf8WhereTheTerminalDecodesIt = GlyphTable::environmentLocaleIsC()};
   if (const HostError error = host.start(STDIN_FILENO, STDOUT_FILENO, options)) {
     std::fprintf(stderr, "menu_shell: %s\n", error.reason);
     return 1;

@@ -224,6 +224,7 @@ std::size_t KeyDecoder::decodeOne(bool timedOut) {
       }
       return pendingLen_;  // an unfinished sequence is dropped, not typed
     case Shape::kComplete:
+      noteCursorReport(pending.substr(0, syntax.length));
       return syntax.length;  // an unknown sequence is dropped whole
     case Shape::kAborted:
       if (syntax.length == 2 && second == 'O') emitExtended(altScanCode(second));
@@ -253,6 +254,28 @@ std::size_t KeyDecoder::decodeMouse(std::string_view pending, bool timedOut) {
     default:
       return report.length;
   }
+}
+
+void KeyDecoder::noteCursorReport(std::string_view sequence) {
+  // ESC [ digits ; digits R, the row not 1 (a row of 1 matched its key before this).
+  if (sequence.size() < 6 || sequence[1] != '[' || sequence.back() != 'R') return;
+  int numbers[2] = {0, 0}, count = 0;
+  bool digit = false;
+  for (std::size_t i = 2; i + 1 < sequence.size(); ++i) {
+    const char c = sequence[i];
+    if (c >= '0' && c <= '9' && numbers[count] < 100000) {
+      numbers[count] = numbers[count] * 10 + (c - '0');
+      digit = true;
+    } else if (c == ';' && count == 0 && digit) {
+      count = 1;
+      digit = false;
+    } else {
+      return;
+    }
+  }
+  if (count != 1 || !digit || numbers[0] == 1) return;
+  report_ = {numbers[0], numbers[1]};
+  reportWaiting_ = true;
 }
 
 void KeyDecoder::clicked(const MouseClick& click) {

@@ -69,6 +69,20 @@ class KeyDecoder {
   // so that no part of the click is left in the terminal's queue for whoever reads next once
   // the key has been acted on. A wheel step gives its key at once. Without a map (null, the
   // start) every report is dropped.
+  // A cursor position report (ESC [ row ; column R) on a row other than 1 is the terminal's
+  // answer to a question, never a key: it is kept aside, the keys around it keep their order.
+  // On row 1 its form is also xterm's Shift-F3 (ESC [ 1 ; 2 R), which stays the key.
+  struct CursorReport {
+    int row = 0, column = 0;  // 1-based
+  };
+  // The last report since the last take; false when none came.
+  bool takeCursorReport(CursorReport& report) {
+    if (!reportWaiting_) return false;
+    report = report_;
+    reportWaiting_ = false;
+    return true;
+  }
+
   void setPointerMap(const PointerMap* map) {
     pointer_ = map;
     pressedKey_ = 0;
@@ -94,6 +108,7 @@ class KeyDecoder {
   void decode(bool timedOut);
   std::size_t decodeOne(bool timedOut);
   std::size_t decodeMouse(std::string_view pending, bool timedOut);
+  void noteCursorReport(std::string_view sequence);
   void clicked(const MouseClick& click);
   void resolveIfDue(long nowMs);
   int currentDelayMs() const;
@@ -120,6 +135,9 @@ class KeyDecoder {
   const PointerMap* pointer_ = nullptr;
   int pressedKey_ = 0;              // the key of the press whose release is awaited, or 0
   std::uint8_t pressedButton_ = 0;  // and its button
+
+  CursorReport report_;
+  bool reportWaiting_ = false;
 
   std::uint16_t results_[kMaxResults] = {};
   long resultMs_[kMaxResults] = {};  // when the first byte of each result's key arrived

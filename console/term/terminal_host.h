@@ -51,6 +51,9 @@ struct TerminalOptions {
   // sequence: short where Esc is a key people press and wait for, longer where it means
   // nothing alone, so that a key whose bytes a slow link holds apart is not lost.
   int loneEscapeWaitMs = KeyDecoder::kDefaultDelayMs;
+  // The locale is C or POSIX, which says nothing of the terminal: where the start-up probe
+  // shows that the terminal decodes UTF-8, the glyphs are drawn in UTF-8.
+  bool utf8WhereTheTerminalDecodesIt = false;
 };
 
 // The hang-up rule: the terminal is gone when poll reports a hang-up, an error or a closed
@@ -153,6 +156,11 @@ class TerminalHost : public ConsoleHost, public JobWatch {
   void hangUp();
   // Polls the terminal, the self-pipe and timerFd (-1: none) for timeoutMs (-1: no timeout).
   void wait(int timeoutMs, int timerFd);
+  // A frame: the first is preceded by the probe and a short wait for its answer.
+  void render(const Screen& screen);
+  void probe();
+  // Uses what an answer the decoder has taken says; true when one was taken.
+  bool takeProbeAnswer();
 
   int graceMs_;
   TerminalOptions options_;
@@ -164,6 +172,8 @@ class TerminalHost : public ConsoleHost, public JobWatch {
   static constexpr long kFrameHoldMs = 100;
   long heldSinceMs_ = -1;               // when a frame was first held back for waiting keys
   const Screen* heldScreen_ = nullptr;  // the screen of that frame
+  // The probe: wanted (the terminal can answer and its input is this process's), sent, answered.
+  bool probeWanted_ = false, probeSent_ = false, probeAnswered_ = false;
   bool ending_ = false;
   ProgramEnd end_;
 
