@@ -473,8 +473,10 @@ void Check::describeUnapplied() {
                             std::string(kProfileItemsInWords) + "; the line has no effect");
       break;
     case Unapplied::notForAction:
-      warning(p.line, std::string(item) + " has no " + std::string(action) +
-                          ": only its colour can be set; the line has no effect");
+      warning(p.line,
+              std::string(item) + " has no " + std::string(action) +
+                  (item == "PAUSE" ? ": it is only ON or OFF" : ": only its colour can be set") +
+                  "; the line has no effect");
       break;
     case Unapplied::notDirective:
       break;
@@ -491,6 +493,9 @@ void Check::describeApplied() {
     switch (c.setting) {
       case Setting::shown:
         effect += c.item + (c.value ? " on" : " off");
+        if (c.item == "PAUSE")
+          effect += c.value ? ": after a program that ran, the menu waits for a key"
+                            : ": the menu comes back as soon as a program ends";
         break;
       case Setting::row:
         effect += "row " + decimal(c.value);
@@ -626,8 +631,9 @@ int checkProfile(const CommandLine& commandLine, ProfileFiles& files, ProgramFil
 }
 
 int checkProfile(std::string_view name, ProfileFiles& files, ProgramFiles& programs,
-                 const GlyphTable& glyphs, CheckOutput& out) {
+                 const GlyphTable& glyphs, CheckOutput& out, std::string_view why) {
   Check check(name, programs, glyphs, out);
+  if (!why.empty()) check.note(0, std::string(why));
   // The records read into, some kilobytes each, are on the heap rather than the stack.
   const auto profile = std::make_unique<MenuProfile>();
   {

@@ -19,6 +19,18 @@ constexpr char kLF = 10;
 constexpr char kCtrlZ = 26;
 }  // namespace
 
+bool ProfileFiles::exists(const char* name) {
+  const HostResult<ByteSource*> opened = open(name);
+  if (opened.error || opened.value == nullptr) return false;
+  opened.value->close();
+  return true;
+}
+
+bool SystemProfileFiles::exists(const char* name) {
+  struct stat st {};
+  return ::stat(name, &st) == 0;
+}
+
 SystemProfileFiles::~SystemProfileFiles() {
   if (file_.fd >= 0) ::close(file_.fd);
 }

@@ -28,6 +28,8 @@ class ProfileFiles {
   virtual ~ProfileFiles() = default;
   // The named file opened for reading. The source stays valid until it is closed.
   virtual HostResult<ByteSource*> open(const char* name) = 0;
+  // Whether something of that name is there, readable or not (by default: whether it opens).
+  virtual bool exists(const char* name);
 };
 
 // Asked between buffer fills of a file being read: true ends the reading there, as if the file
@@ -48,6 +50,7 @@ class SystemProfileFiles : public ProfileFiles {
   ~SystemProfileFiles() override;
 
   HostResult<ByteSource*> open(const char* name) override;
+  bool exists(const char* name) override;
 
  private:
   class Descriptor : public ByteSource {
