@@ -40,9 +40,11 @@ int main(int argc, char** argv) {
   if (argc == 2 && std::strcmp(argv[1], "--version") == 0) return printed(kVersion);
   Screen screen;  // the starting attribute: light grey on black
   TerminalHost host;
-  const TerminalOptions options{.leaveKeysQueued = true,
-                                .term = std::getenv("TERM"),
-                                .glyphs = GlyphTable::forEnvironmentLocale()};
+  const TerminalOptions options{
+      .leaveKeysQueued = true,
+      .term = std::getenv("TERM"),
+      .glyphs = GlyphTable::forEnvironmentLocale(),
+      .utf8WhereTheTerminalDecodesIt = GlyphTable::environmentLocaleIsC()};
   if (const HostError error = host.start(STDIN_FILENO, STDOUT_FILENO, options)) {
     std::fprintf(stderr, "param_demo: %s\n", error.reason);
     return 1;

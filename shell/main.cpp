@@ -16,6 +16,7 @@
 #include "console/term/terminal_caps.h"
 #include "console/term/terminal_host.h"
 #include "shell/clock.h"
+#include "shell/escape_prefix.h"
 #include "shell/first_screen.h"
 #include "shell/hit_map.h"
 #include "shell/import_command.h"
@@ -53,6 +54,10 @@ constexpr char kHelp[] =
     "  F1 to F10     run the program of the entry beside the key\n"
     "  PgUp, PgDn    previous or next page of ten entries\n"
     "  Alt-X         end the menu\n"
+    "  Esc x         Esc, then x within a second: end the menu as Alt-X does, where\n"
+    "                Alt-x does not reach it (tmux or screen in a stock xterm)\n"
+    "  Esc 1 .. Esc 0  Esc, then a digit within a second: F1 to F10, as Alt-1 to\n"
+    "                Alt-0 are, for keyboards without function keys\n"
     "\n"
     "      --check   read PROFILE as the menu would and say what each line does, as\n"
     "                FILE:LINE: note: and FILE:LINE: warning: lines; exit status 0 when\n"
@@ -190,8 +195,11 @@ int main(int argc, char** argv) {
   MenuProfile profile;
   Screen screen;
   TerminalHost host;
-  const TerminalOptions options{.term = std::getenv("TERM"),
-                                .glyphs = GlyphTable::forEnvironmentLocale()};
+  const TerminalOptions options{
+      .term = std::getenv("TERM"),
+      .glyphs = GlyphTable::forEnvironmentLocale(),
+      .loneEscapeWaitMs = kMenuLoneEscapeWaitMs,
+      .utf8WhereTheTerminalDecodesIt = GlyphTable::environmentLocaleIsC()};
   if (const HostError error = host.start(STDIN_FILENO, STDOUT_FILENO, options)) {
     std::fprintf(stderr, "menu_shell: %s\n", error.reason);
     return 1;

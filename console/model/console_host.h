@@ -22,6 +22,9 @@ class ConsoleHost {
   virtual bool keyWaiting() = 0;
   // The next readKey result (0 to 255) if one is ready, else -1. Never blocks.
   virtual int takeKey() = 0;
+  // When the key of the result takeKey gave last was pressed, in milliseconds of a clock that
+  // only goes forward. A host that cannot tell says 0 for every key.
+  virtual long keyTimeMs() { return 0; }
   // Sleeps until input may be waiting, a signal arrives, or timeoutMs pass (-1: no timeout).
   virtual void waitForInput(int timeoutMs) = 0;
   // As waitForInput, and also until the wall clock's second turns or the system clock is set.

@@ -140,13 +140,25 @@ bool localeNameSaysUtf8(std::string_view name) {
   return n == 4 && std::string_view(letters, n) == "utf8";
 }
 
+bool localeNameIsC(const char* name) {
+  return name == nullptr || std::strcmp(name, "C") == 0 || std::strcmp(name, "POSIX") == 0;
+}
+
+namespace {
+const char* environmentCtype() {
+  return environmentCtypeName(std::getenv("LC_ALL"), std::getenv("LC_CTYPE"), std::getenv("LANG"));
+}
+}  // namespace
+
+bool GlyphTable::environmentLocaleIsC() {
+  return localeNameIsC(environmentCtype());
+}
+
 GlyphTable GlyphTable::forEnvironmentLocale() {
-  const char* name =
-      environmentCtypeName(std::getenv("LC_ALL"), std::getenv("LC_CTYPE"), std::getenv("LANG"));
+  const char* name = environmentCtype();
   // Loading a locale reads its alias list and maps its tables: a tenth of a millisecond that
   // the first frame would wait for, when the name already says what the glyphs must be.
-  if (name == nullptr || std::strcmp(name, "C") == 0 || std::strcmp(name, "POSIX") == 0)
-    return ascii();
+  if (localeNameIsC(name)) return ascii();
   if (localeNameSaysUtf8(name)) return utf8();
   std::setlocale(LC_CTYPE, "");
   return forCurrentLocale();

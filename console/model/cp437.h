@@ -25,6 +25,9 @@ struct Glyph {
 // The LC_CTYPE locale name the environment gives, taken as setlocale(LC_CTYPE, "") takes it:
 // LC_ALL, else LC_CTYPE, else LANG, the first that is set and not empty; null when none is.
 const char* environmentCtypeName(const char* lcAll, const char* lcCtype, const char* lang);
+// Whether the environment's LC_CTYPE name (as environmentCtypeName gives it) is the C locale:
+// none at all, "C" or "POSIX". Such a locale says nothing of what the terminal decodes.
+bool localeNameIsC(const char* name);
 // Whether the codeset part of a locale name (after '.', up to '@') is UTF-8, written in any
 // case and with or without the hyphen, as in en_US.UTF-8, C.utf8 or de_DE.UTF-8@euro.
 bool localeNameSaysUtf8(std::string_view name);
@@ -36,6 +39,8 @@ class GlyphTable {
   // codeset says UTF-8 and the C locale are answered from the name alone, without loading the
   // locale's data; any other name is put in force with setlocale and asked for its encoding.
   static GlyphTable forEnvironmentLocale();
+  // Whether the environment's LC_CTYPE locale is the C locale (see localeNameIsC).
+  static bool environmentLocaleIsC();
   // For the LC_CTYPE locale now in force: UTF-8 directly, other encodings through wcrtomb.
   static GlyphTable forCurrentLocale();
   static GlyphTable utf8();

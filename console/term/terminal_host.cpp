@@ -12,11 +12,13 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include "console/model/screen.h"
 #include "console/term/mouse_support.h"
+#include "console/term/terminal_probe.h"
 #include "console/term/terminfo_keys.h"
 
 namespace {
@@ -173,11 +175,19 @@ HostError TerminalHost::start(int inFd, int outFd, TerminalOptions options) {
   end_ = {};
 
   glyphs_ = options.glyphs;
+  decoder_.setDelayMs(options.loneEscapeWaitMs);
   {
     const TerminfoEntry entry(options.term);
     caps_.emplace(TerminalCaps::fromTerminfo(entry));
     addTerminfoKeys(entry, decoder_);
+    // The answer is read from the input: only where that is the terminal written to, and where
+    // a key the program leaves queued need not be read past.
+    struct stat in {
+    }, out{};
+    probeWanted_ = terminalCanAnswer(options.term, entry, *caps_) && !options.leaveKeysQueued &&
+                   fstat(inFd, &in) == 0 && fstat(outFd, &out) == 0 && in.st_rdev == out.st_rdev;
   }
+  probeSent_ = probeAnswered_ = false;
   renderer_.emplace(*caps_, glyphs_, sink_);
   renderer_->setLineFeedReturns((modes_.found().c_oflag & (OPOST | ONLCR)) == (OPOST | ONLCR));
 
@@ -391,6 +401,7 @@ void TerminalHost::fillDecoder() {
     const ssize_t n = ::read(inFd_, &byte, 1);
     if (n == 1) {
       decoder_.feed(&byte, 1, now);
+      if (probeSent_ && !probeAnswered_) takeProbeAnswer();
       continue;
     }
     // Raw mode's reads give 0 when nothing is typed, and also at the end of file.
@@ -478,13 +489,56 @@ void TerminalHost::show(const Screen& screen) {
     return;
   }
   heldScreen_ = nullptr;
+  render(screen);
+}
+
+void TerminalHost::render(const Screen& screen) {
+  if (probeWanted_ && !probeSent_) probe();
   renderer_->render(screen);
+}
+
+// Asks, and waits a short while for the answer, reading past keys typed meanwhile (they keep
+// their place in the decoder). Without an answer the frame is drawn with what is safe; one that
+// comes later is used from the frame after it.
+void TerminalHost::probe() {
+  probeSent_ = true;
+  if (renderer_->terminalRows() < kProbeRow) return;
+  const Text<32> bytes = probeBytes(*caps_);
+  sink_.write(bytes.view().data(), bytes.size());
+  const long until = nowMs() + kProbeWaitMs;
+  for (;;) {
+    unsigned char byte;
+    while (decoder_.room() > 0 && ::read(inFd_, &byte, 1) == 1) decoder_.feed(&byte, 1, nowMs());
+    if (takeProbeAnswer()) return;
+    noteEndSignal();
+    const long left = until - nowMs();
+    if (left <= 0 || ending_ || hungUp_ || decoder_.room() == 0) return;
+    pollfd fds[2] = {{inFd_, POLLIN, 0}, {wakeRead_, POLLIN, 0}};
+    if (poll(fds, 2, static_cast<int>(left)) > 0) {
+      if (fds[1].revents & POLLIN) drain(wakeRead_);
+      if (terminalHungUp(fds[0].revents, false)) hangUp();
+    }
+  }
+}
+
+bool TerminalHost::takeProbeAnswer() {
+  KeyDecoder::CursorReport report;
+  if (!decoder_.takeCursorReport(report)) return false;
+  const ProbeAnswer answer = readProbeAnswer(report.row, report.column);
+  if (!answer.known) return false;
+  probeAnswered_ = true;
+  renderer_->setRepeat(answer.repeat);
+  if (answer.utf8 && options_.utf8WhereTheTerminalDecodesIt) {
+    glyphs_ = GlyphTable::utf8();
+    renderer_->requestFullRedraw();
+  }
+  return true;
 }
 
 // A frame held back for waiting keys goes out before the terminal changes hands or the program
 // ends: nothing replaces it then.
 void TerminalHost::showHeldFrame() {
-  if (heldScreen_ && renderer_ && !suspended_) renderer_->render(*heldScreen_);
+  if (heldScreen_ && renderer_ && !suspended_) render(*heldScreen_);
   heldScreen_ = nullptr;
   heldSinceMs_ = -1;
 }

@@ -11,8 +11,9 @@
 // Use:
 //   Screen screen;                      // 80 x 25, light grey on black, cursor at 1,1
 //   TerminalHost host;
-//   TerminalOptions options{.term = std::getenv("TERM"), .glyphs = GlyphTable::forEnvironmentLocale()};
-//   if (const HostError error = host.start(STDIN_FILENO, STDOUT_FILENO, options)) {
+//   TerminalOptions options{.term = std::getenv("TERM"), .glyphs =
+//   GlyphTable::forEnvironmentLocale()}; if (const HostError error = host.start(STDIN_FILENO,
+//   STDOUT_FILENO, options)) {
 //     std::fprintf(stderr, "menu_shell: %s\n", error.reason);  // nothing of the terminal changed
 //     return 1;
 //   }
@@ -46,6 +47,13 @@ struct TerminalOptions {
   const char* term = nullptr;
   // How screen bytes are written, as the caller's locale calls for.
   GlyphTable glyphs = GlyphTable::ascii();
+  // How long a lone ESC waits for a byte that would make it Alt or the start of a key's
+  // sequence: short where Esc is a key people press and wait for, longer where it means
+  // nothing alone, so that a key whose bytes a slow link holds apart is not lost.
+  int loneEscapeWaitMs = KeyDecoder::kDefaultDelayMs;
+  // The locale is C or POSIX, which says nothing of the terminal: where the start-up probe
+  // shows that the terminal decodes UTF-8, the glyphs are drawn in UTF-8.
+  bool utf8WhereTheTerminalDecodesIt = false;
 };
 
 // The hang-up rule: the terminal is gone when poll reports a hang-up, an error or a closed
@@ -70,6 +78,7 @@ class TerminalHost : public ConsoleHost, public JobWatch {
 
   bool keyWaiting() override;
   int takeKey() override;
+  long keyTimeMs() override { return decoder_.keyTimeMs(); }
   void waitForInput(int timeoutMs) override;
   // The timer is armed for the next whole second here only: a menu without a clock line has
   // nothing but keys and signals to wake for.
@@ -141,6 +150,11 @@ class TerminalHost : public ConsoleHost, public JobWatch {
   void hangUp();
   // Polls the terminal, the self-pipe and timerFd (-1: none) for timeoutMs (-1: no timeout).
   void wait(int timeoutMs, int timerFd);
+  // A frame: the first is preceded by the probe and a short wait for its answer.
+  void render(const Screen& screen);
+  void probe();
+  // Uses what an answer the decoder has taken says; true when one was taken.
+  bool takeProbeAnswer();
 
   int graceMs_;
   TerminalOptions options_;
@@ -152,6 +166,8 @@ class TerminalHost : public ConsoleHost, public JobWatch {
   static constexpr long kFrameHoldMs = 100;
   long heldSinceMs_ = -1;               // when a frame was first held back for waiting keys
   const Screen* heldScreen_ = nullptr;  // the screen of that frame
+  // The probe: wanted (the terminal can answer and its input is this process's), sent, answered.
+  bool probeWanted_ = false, probeSent_ = false, probeAnswered_ = false;
   bool ending_ = false;
   ProgramEnd end_;
 

@@ -1,22 +1,33 @@
 #!/usr/bin/env bash
-# The locale decides the glyphs: ASCII stand-ins where it cannot encode them, UTF-8 where its
-# name says so.
+# The locale decides the glyphs: UTF-8 where its name says so, or where it is the C locale and
+# the terminal shows it decodes UTF-8; ASCII stand-ins where neither holds.
 source "$(dirname "$0")/lib.sh" "$1"
 source "$E2E_DIR/faults_lib.sh"
 
-# A locale that cannot encode the glyphs: ASCII stand-ins, and not one byte outside ASCII.
 {
   printf 'MENU Caf\x82\r\n'
   e2e_entry $'\x01\x1b\xb0\xdb\xe1' "/bin/true" ""
 } >"$work/ascii.pro"
+# The C locale says nothing of the terminal: tmux answers the start-up probe as a terminal that
+# decodes UTF-8, so the frames, the title and the entry's name are drawn in UTF-8.
 e2e_start 80 25 env LANG=C LC_ALL=C "$shell" ascii.pro
 e2e_menu_shown || e2e_fail "no menu in the C locale"
-# ASCII frames and title, and a stand-in for each byte of the entry's name.
 e2e_expect_picture faults_c_locale "${E2E_CLOCK_AND_DATE[@]}"
-e2e_expect "bytes outside ASCII in the C locale" 0 "$(LC_ALL=C grep -c '[^[:print:][:cntrl:]]' "$work/screen.txt")"
+e2e_expect "double-line corners in the C locale on a UTF-8 terminal" 4 "$(grep -c '╔' "$work/screen.txt")"
 e2e_keys M-x
 e2e_expect "ALT-X status in the C locale" 0 "$(e2e_wait_exit)"
 e2e_modes_kept "the C locale"
+
+# A terminal that cannot be asked (dumb): in the C locale the glyphs are ASCII stand-ins, and
+# not one byte outside ASCII reaches it.
+export E2E_TERM=dumb
+e2e_start 80 25 env LANG=C LC_ALL=C "$shell" ascii.pro
+unset E2E_TERM
+e2e_menu_shown || e2e_fail "no menu in the C locale with TERM=dumb"
+e2e_expect "bytes outside ASCII in the C locale with TERM=dumb" 0 "$(LC_ALL=C grep -c '[^[:print:][:cntrl:]]' "$work/screen.txt")"
+e2e_expect_text 1 5 "+="
+e2e_keys M-x
+e2e_expect "ALT-X status in the C locale with TERM=dumb" 0 "$(e2e_wait_exit)"
 
 # The locale is taken as the C library takes it (LC_ALL, else LC_CTYPE, else LANG), and a name
 # that says UTF-8 is drawn in UTF-8 even where that locale is not installed.

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "console/term/terminal_caps.h"
+#include "console/term/terminal_probe.h"
 #include "console/term/terminfo_names.h"
 #include "console/term/terminfo_path.h"
 
@@ -239,6 +240,13 @@ TEST(TerminfoFile, CompiledEntriesOfEachFormat) {
     // As with the system's library, generic and hard-copy entries are not used.
     EXPECT_FALSE(TerminfoEntry("probe-generic", *p).loaded());
     EXPECT_FALSE(TerminfoEntry("probe-hardcopy", *p).loaded());
+    // Nor is such a terminal asked anything at start-up, nor one that cannot move the cursor.
+    for (const char* term : {"probe-generic", "probe-hardcopy", "probe-child", "probe-base"}) {
+      const TerminfoEntry entry(term, *p);
+      EXPECT_EQ(terminalCanAnswer(term, entry, TerminalCaps::fromTerminfo(entry)),
+                std::string_view(term) == "probe-base")
+          << term;
+    }
   }
   EXPECT_EQ(bytesOf(dir / "p/probe-base")[0], 0432 & 0xff);
   EXPECT_EQ(bytesOf(dir / "p/probe-wide")[0], 01036 & 0xff);
