@@ -136,16 +136,13 @@ bool takesNumbersOnly(std::string_view s) {
     switch (s[i]) {
       case '%':
         continue;
-      case '\'':  // a character constant, %'c': its character is no conversion
-        i += 2;
+      case '\'':  // a character constant, %'c', or a number, %{12}: what follows is read on,
+      case '{':   // so a '%' in it counts as the start of a conversion, to be safe
         continue;
-      case '{':  // a number constant, %{12}
-        while (i < s.size() && s[i] != '}') ++i;
-        continue;
-      case 'p':  // %p1 to %p9, %Pa, %ga: the letter or digit after is a name
+      case 'p':  // %p1 to %p9, %Pa, %ga: the letter or digit after is a name, unless it is a '%'
       case 'P':
       case 'g':
-        ++i;
+        if (i + 1 < s.size() && s[i + 1] != '%') ++i;
         continue;
       default:
         break;

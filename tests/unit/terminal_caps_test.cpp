@@ -65,6 +65,9 @@ TEST(TerminalCaps, StringParametersAreRefused) {
       {"%p1% s", false},
       {"%'%'%p1%s", false},
       {"%p1%d%s", false},
+      {"%{1000x%p1%s", false},  // a number constant never closed
+      {"%'%s'", false},
+      {"%p%s", false},
       {"%", true},
       {"%:", true},
   };
