@@ -37,6 +37,7 @@ class NoPrograms : public ProgramStarter {
   std::int16_t runProgram(std::string_view, std::string_view) override {
     return errorNumber(LaunchError::kFileNotFound);
   }
+  ProgramEnd programEnd() const override { return {}; }
 };
 
 }  // namespace

@@ -482,8 +482,10 @@ void Check::describeUnapplied() {
                             std::string(kProfileItemsInWords) + "; the line has no effect");
       break;
     case Unapplied::notForAction:
-      warning(p.line, std::string(item) + " has no " + std::string(action) +
-                          ": only its colour can be set; the line has no effect");
+      warning(p.line,
+              std::string(item) + " has no " + std::string(action) +
+                  (item == "PAUSE" ? ": it is only ON or OFF" : ": only its colour can be set") +
+                  "; the line has no effect");
       break;
     case Unapplied::notDirective:
       break;
@@ -500,6 +502,9 @@ void Check::describeApplied() {
     switch (c.setting) {
       case Setting::shown:
         effect += c.item + (c.value ? " on" : " off");
+        if (c.item == "PAUSE")
+          effect += c.value ? ": after a program that ran, the menu waits for a key"
+                            : ": the menu comes back as soon as a program ends";
         break;
       case Setting::row:
         effect += "row " + decimal(c.value);

@@ -80,10 +80,15 @@ bool isItem(std::string_view item) {
   return false;
 }
 
-// Every item has a colour: a frame's, or a row of the colour tables; every row is an item.
+// PAUSE is only ON or OFF: whether the menu waits for a key after a program.
+constexpr std::string_view kPauseItem = "PAUSE";
+
+// Every item but PAUSE has a colour: a frame's, or a row of the colour tables; every row is an
+// item.
 constexpr bool itemsMatchColours() {
   std::size_t rows = 0;
   for (std::string_view item : kProfileItems) {
+    if (is(item, kPauseItem)) continue;
     std::size_t found = frameOf(item) >= 0 ? 1 : 0;
     for (const WideColour& c : kWideColours) found += is(item, c.item);
     for (const NarrowColour& c : kNarrowColours) found += is(item, c.item);
@@ -97,6 +102,11 @@ static_assert(itemsMatchColours());
 // False when the item has no shown flag.
 bool setShown(MenuProfile& profile, std::string_view item, std::uint8_t shown,
               std::string_view number, ProfileObserver* observer) {
+  if (is(item, kPauseItem)) {
+    profile.pauseAfterProgram = shown;
+    if (observer) observer->settingChanged(kPauseItem, Setting::shown, shown);
+    return true;
+  }
   if (const int frame = frameOf(item); frame >= 0) {
     profile.barShown[static_cast<std::size_t>(frame)] = shown;
     if (observer) observer->settingChanged(item, Setting::shown, shown);

@@ -90,6 +90,7 @@ std::int16_t launchErrorFor(int error, const char* path) {
 }
 
 std::int16_t PosixProgramStarter::runProgram(std::string_view path, std::string_view parameters) {
+  end_ = {};
   ArgumentVector args;
   if (!prepare(args, path, parameters)) return errorNumber(LaunchError::kFileNotFound);
 
@@ -112,7 +113,7 @@ std::int16_t PosixProgramStarter::runProgram(std::string_view path, std::string_
   const int error = posix_spawn(&child, args.path, nullptr, &attributes, args.argv, environ);
   posix_spawnattr_destroy(&attributes);
   if (error != 0) return launchErrorFor(error, args.path);
-  // The exit status is the program's own affair; only the reaping matters.
-  watch_.waitForJob(child);
+  // The exit status is not the launch's affair; it is kept for the pause after the program.
+  end_ = watch_.waitForJob(child);
   return 0;
 }

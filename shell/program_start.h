@@ -20,9 +20,11 @@ class PosixProgramStarter : public ProgramStarter {
 
   explicit PosixProgramStarter(JobWatch& watch) : watch_(watch) {}
   std::int16_t runProgram(std::string_view path, std::string_view parameters) override;
+  ProgramEnd programEnd() const override { return end_; }
 
  private:
   JobWatch& watch_;
+  ProgramEnd end_;
 };
 
 // The error number of a start that failed with errno `error` for the program file at `path`

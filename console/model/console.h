@@ -49,6 +49,10 @@ class Console {
   // Hands the terminal to a started program and takes it back afterwards.
   void suspend() { host_.suspend(screen_); }
   void resume() { host_.resume(); }
+  // After resume: the line under the program's output, and a wait for a key pressed after it.
+  void pauseForKey(std::string_view line) {
+    if (!host_.endPending()) host_.pauseForKey(line);
+  }
 
   Screen& screen() { return screen_; }
   const Screen& screen() const { return screen_; }

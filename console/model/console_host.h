@@ -4,6 +4,8 @@
 // The real terminal implements it; tests hand in a fake.
 #pragma once
 
+#include <string_view>
+
 class Screen;
 
 // How the program is to end: with an exit status, or by a signal (raised again once the
@@ -43,6 +45,11 @@ class ConsoleHost {
   // Hands the terminal to another program (modes as found, cursor shown) and takes it back.
   virtual void suspend(const Screen& screen) = 0;
   virtual void resume() = 0;
+  // Right after resume, before anything is drawn: writes the line on a fresh line below what
+  // the program left on the terminal and waits for a key pressed from then on, which it takes;
+  // keys typed earlier stay queued, in order. The interrupt key and an end end the wait as they
+  // end the program. A host that shows nothing of its own does not wait.
+  virtual void pauseForKey(std::string_view /*line*/) {}
 
   // Asks for the end with an exit status. The first end asked for, or the signal's that came
   // first, holds.

@@ -397,6 +397,12 @@ void TerminalHost::fillDecoder() {
   for (int i = 0; i < 256 && decoder_.room() > 0 && !hungUp_; ++i) {
     long now = nowMs();
     if (decoder_.hasKey(now)) return;
+    // Keys typed while a program ran and a pause was answered come first, in their order.
+    if (heldHead_ < heldEnd_) {
+      decoder_.feed(&held_[heldHead_++], 1, now);
+      if (heldHead_ == heldEnd_) heldHead_ = heldEnd_ = 0;
+      continue;
+    }
     unsigned char byte;
     const ssize_t n = ::read(inFd_, &byte, 1);
     if (n == 1) {
@@ -469,6 +475,7 @@ bool TerminalHost::interruptPending() {
 void TerminalHost::discardKeys() {
   gInterrupt.store(0);
   decoder_.clear();
+  heldHead_ = heldEnd_ = 0;
   // The raw mode's reads return at once, so this takes only what has already arrived.
   unsigned char buffer[256];
   for (int i = 0; i < 64 && ::read(inFd_, buffer, sizeof buffer) > 0; ++i) {
@@ -548,7 +555,7 @@ void TerminalHost::showHeldFrame() {
 // the screen (the clock) still moves while keys keep coming.
 bool TerminalHost::frameCanWait() {
   const long now = nowMs();
-  const bool waiting = decoder_.hasKey(now) || inputWaiting();
+  const bool waiting = decoder_.hasKey(now) || heldHead_ < heldEnd_ || inputWaiting();
   if (!waiting || (heldSinceMs_ >= 0 && now - heldSinceMs_ >= kFrameHoldMs)) {
     heldSinceMs_ = -1;
     return false;
@@ -575,13 +582,14 @@ void TerminalHost::suspend(const Screen& screen) {
   startGuard_.arm();
 }
 
-void TerminalHost::waitForJob(pid_t pid) {
+ProgramEnd TerminalHost::waitForJob(pid_t pid) {
   startGuard_.disarm();
   gJob.store(pid);
   setForeground(pid);
   int passed = 0;    // the end signal passed to the job
   long killAt = -1;  // when the job is killed unless it has ended
   bool leaderGone = false, killed = false;
+  ProgramEnd ended;
   for (;;) {
     if (!leaderGone) {
       int status = 0;
@@ -593,6 +601,7 @@ void TerminalHost::waitForJob(pid_t pid) {
         continue;
       }
       leaderGone = got == pid || (got < 0 && errno != EINTR);
+      if (got == pid) ended = programEndFrom(status);
     }
     noteEndSignal();
     // After an end signal the others of the job are waited for too, up to the grace time.
@@ -621,6 +630,95 @@ void TerminalHost::waitForJob(pid_t pid) {
     }
   }
   gJob.store(0);
+  return ended;
+}
+
+void TerminalHost::pauseForKey(std::string_view line) {
+  actOnSignals();
+  if (ending_ || suspended_ || undoCount_ == 0) return;
+  writePauseLine(line);
+  holdTypedAhead();
+  // Esc is a key people press here: a lone one is settled at once.
+  pauseKey_.clear();
+  bool began = false;
+  for (;;) {
+    actOnSignals();
+    if (ending_) return;
+    if (gInterrupt.load()) {
+      // As at the menu: waiting keys discarded, "^C" where the cursor stands, status 255.
+      discardKeys();
+      sink_.write("^C\r\n", 4);
+      requestEnd(255);
+      return;
+    }
+    long now = nowMs();
+    unsigned char byte;
+    const ssize_t n = hungUp_ ? 0 : ::read(inFd_, &byte, 1);
+    if (n == 1) {
+      pauseKey_.feed(&byte, 1, now);
+      began = true;
+    } else if (n < 0 && errno != EAGAIN && errno != EINTR) {
+      hangUp();
+      return;
+    }
+    // The key is whole once nothing of it waits: a key, or a sequence known to none.
+    if (began && (pauseKey_.hasKey(now) || pauseKey_.millisUntilResolve(now) < 0)) {
+      pauseKey_.clear();
+      return;
+    }
+    if (n == 1) continue;
+    if (n == 0) inputWaiting();  // which notes the end of file as a hang-up
+    if (ending_) return;
+    pollfd fds[2] = {{inFd_, POLLIN, 0}, {wakeRead_, POLLIN, 0}};
+    if (poll(fds, 2, pauseKey_.millisUntilResolve(nowMs())) > 0) {
+      if (fds[1].revents & POLLIN) drain(wakeRead_);
+      if (terminalHungUp(fds[0].revents, false)) hangUp();
+    }
+  }
+}
+
+// The program's output stays where it is: the line goes on a fresh line below it, in the
+// terminal's default colours and normal character set, with auto-wrap on (a program may have
+// left any of them changed).
+void TerminalHost::writePauseLine(std::string_view line) {
+  for (Cap cap : {Cap::kSgr0, Cap::kRmacs, Cap::kSmam}) {
+    const std::string_view s = caps_->get(cap);
+    sink_.write(s.data(), s.size());
+  }
+  // One blank short of a whole row: from the first column it ends on the row's last column,
+  // from any later one it wraps to the next row; the return then starts an empty row or the
+  // row after an unfinished one, without a blank row under output that ended its line.
+  const int columns = renderer_->terminalColumns();
+  if (columns > 1) {
+    static constexpr std::string_view kBlanks = "                                ";
+    for (int left = columns - 1; left > 0; left -= static_cast<int>(kBlanks.size())) {
+      const std::size_t now =
+          left < static_cast<int>(kBlanks.size()) ? static_cast<std::size_t>(left) : kBlanks.size();
+      sink_.write(kBlanks.data(), now);
+    }
+    sink_.write("\r", 1);
+  } else {
+    sink_.write("\r\n", 2);
+  }
+  sink_.write(line.data(), line.size());
+  const std::string_view el = caps_->get(Cap::kEl);
+  sink_.write(el.data(), el.size());
+}
+
+// Keys typed while the program ran are the menu's, queued ahead of whatever comes later; the
+// pause waits for a key after them, so they are taken out of the terminal's queue and kept.
+void TerminalHost::holdTypedAhead() {
+  int queued = 0;
+  if (ioctl(inFd_, FIONREAD, &queued) != 0) return;
+  while (queued > 0 && heldEnd_ < sizeof held_) {
+    const std::size_t room = sizeof held_ - heldEnd_;
+    const ssize_t n =
+        ::read(inFd_, held_ + heldEnd_,
+               static_cast<std::size_t>(queued) < room ? static_cast<std::size_t>(queued) : room);
+    if (n <= 0) return;
+    heldEnd_ += static_cast<std::size_t>(n);
+    queued -= static_cast<int>(n);
+  }
 }
 
 void TerminalHost::resume() {

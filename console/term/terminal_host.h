@@ -93,7 +93,11 @@ class TerminalHost : public ConsoleHost, public JobWatch {
   // signal is the program's and never ends or stops this process.
   void suspend(const Screen& screen) override;
   void resume() override;
-  void waitForJob(pid_t pid) override;
+  ProgramEnd waitForJob(pid_t pid) override;
+  // Writes the line after the program's output and waits for a key pressed after it (keys
+  // typed earlier are kept for the menu, ahead of the terminal's queue). Ctrl-C ends the pause
+  // as it ends the menu: "^C" under the line, status 255.
+  void pauseForKey(std::string_view line) override;
 
   void requestEnd(int status) override;
   bool endPending() override;
@@ -142,6 +146,8 @@ class TerminalHost : public ConsoleHost, public JobWatch {
   void restoreModes();
   void updateSize();
   void fillDecoder();
+  void writePauseLine(std::string_view line);
+  void holdTypedAhead();
   bool frameCanWait();
   void showHeldFrame();
   // Looks at the terminal without reading: true when input waits. A hang-up makes it false and
@@ -180,6 +186,12 @@ class TerminalHost : public ConsoleHost, public JobWatch {
   FdSink sink_;
   std::optional<Renderer> renderer_;
   KeyDecoder decoder_;
+  // The key that answers a pause, with the short wait of a lone Esc.
+  KeyDecoder pauseKey_;
+  // Keys typed while a program ran, taken from the terminal's queue for a pause, and given to
+  // the decoder before anything read later. The terminal's queue holds no more.
+  unsigned char held_[4096] = {};
+  std::size_t heldHead_ = 0, heldEnd_ = 0;
   TimerfdWallTimer wallTimer_;
   SecondTimer second_{wallTimer_};
   StartGuard startGuard_;

@@ -41,8 +41,8 @@ cp "$E2E_SOURCE/examples/MENU.PRO" MENU.PRO
 out=$("$shell" --check </dev/null)
 e2e_expect "status of MENU.PRO" 1 "$?"
 e2e_expect "missing program in MENU.PRO" \
-  'MENU.PRO:34: warning: program "/usr/local/bin/no-such-program": no such file; F8 on page 1 reports Dos error #2' \
-  "$(grep '^MENU.PRO:34: warning' <<<"$out")"
+  'MENU.PRO:36: warning: program "/usr/local/bin/no-such-program": no such file; F8 on page 1 reports Dos error #2' \
+  "$(grep '^MENU.PRO:36: warning' <<<"$out")"
 
 # What cannot be opened or read: status 2 and what the shell would do.
 mkdir folder

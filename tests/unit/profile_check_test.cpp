@@ -257,6 +257,13 @@ TEST(ProfileCheck, SaysWhatEachDirectiveLineDoes) {
       {"SET BACK OFF", {"warning: BACK has no OFF: only its colour can be set"}},
       {"SET NAMES ON", {"warning: NAMES has no ON"}},
       {"SET BAR2 OFF", {"note: BAR2 off"}},
+      {"SET PAUSE ON", {"note: PAUSE on: after a program that ran, the menu waits for a key"}},
+      {"SET PAUSE OFF", {"note: PAUSE off: the menu comes back as soon as a program ends"}},
+      {"SET PAUSE COLOR 3",
+       {"warning: PAUSE has no COLOR: it is only ON or OFF; the line has no "
+        "effect"}},
+      {"SET PAUSE ON 2",
+       {"note: PAUSE on", "warning: \"2\" is not read: only words 1 to 3 of this line count"}},
       {"SET TIME ON 6", {"note: TIME on, row 17"}},
       {"SET TIME ON", {"note: TIME on, row stays 1"}},
       {"SET KEYS ON 9",

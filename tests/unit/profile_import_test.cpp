@@ -33,6 +33,7 @@ TEST(ProfileImport, WritesTheProfileTheShellReads) {
       {"invalid UTF-8 is code page 437", "MENU \xC3\xA9\x82\n", "MENU \xC3\xA9\x82\r\n", {}},
       {"nothing after a Ctrl-Z", "MENU T\r\n\x1Ajunk\n", "MENU T\r\n", {}},
       {"tabs in SET lines", "SET\tBACK COLOR 1\n* a\tb\n", "SET BACK COLOR 1\r\n* a\tb\r\n", {}},
+      {"PAUSE passes", "SET PAUSE ON\nSET\tPAUSE OFF\n", "SET PAUSE ON\r\nSET PAUSE OFF\r\n", {}},
       {"tab entry, program only",
        "MENU T\nShell\t/bin/sh\n",
        "MENU T\r\n" + pad20 + "/bin/sh\r\n",

@@ -171,6 +171,7 @@ TEST(ProfileReader, ShippedMenuProfileReadsCleanly) {
   EXPECT_EQ(std::string(r.profile.entry(1).program.view()), pad("build/param_demo", 40));
   EXPECT_EQ(r.profile.entry(11).name, "Second page         ");
   EXPECT_EQ(entryOf(r.profile, 14), kFiller);
+  EXPECT_EQ(r.profile.pauseAfterProgram, 1);
 }
 
 TEST(ProfileReader, Directives) {
@@ -214,6 +215,10 @@ TEST(ProfileReader, Directives) {
       {{"   SET   DATE   OFF"}, {field(&S::dateShown, 0)}},
       {{"SET TIME COLOR 3", "SET TIME COLOR 4"}, {field(&S::timeColor, 4)}},
       {{"SET TIME ON 1", "SET TIME ON 7"}, {field(&S::timeRow, 18)}},
+      {{"SET PAUSE ON"}, {field(&S::pauseAfterProgram, 1)}},
+      {{"SET PAUSE ON 3", "SET PAUSE COLOR 4"}, {field(&S::pauseAfterProgram, 1)}},
+      {{"SET PAUSE ON", "SET PAUSE OFF"}, {}},
+      {{"SET PAUSE COLOR 1", "SET pause ON", "SET PAUSE On"}, {}},
       // None of these is in the directive table.
       {{"SET BACK OFF", "SET BACK ON 2", "SET PFKEY ON 2", "SET PFKEY OFF", "SET NAMES OFF"}, {}},
       {{"set BAR1 OFF", "SET bar1 OFF", "SET BAR1 Off", "Set TIME OFF", "SET BAR5 OFF",
