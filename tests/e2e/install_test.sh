@@ -40,7 +40,7 @@ while read -r finding; do
   program=$(sed -n 's/.*warning: program "\([^"]*\)": no such file;.*/\1/p' <<<"$finding")
   [ -n "$program" ] && [ ! -e "$program" ] || e2e_fail "installed MENU.PRO: $finding"
 done < <(grep ': warning: ' check.txt | grep -vE '; (F8|F9) on page 1 reports Dos error #[23]$' |
-  grep -vF 'MENU.PRO:28: warning: the parameters ""two words" x" hold quote marks')
+  grep -vF ': warning: the parameters ""two words" x" hold quote marks')
 e2e_expect "deliberate failures of the installed MENU.PRO" 2 \
   "$(grep -cE '; (F8|F9) on page 1 reports' check.txt)"
 "$prefix/bin/menu_shell" --check "$examples/worked.pro" >check.txt
