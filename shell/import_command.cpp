@@ -95,7 +95,10 @@ int runImport(int argc, char** argv) {
 
   std::string output;
   StandardError findings;
-  const int status = importProfile(name, input, output, findings);
+  int status = importProfile(name, input, output, findings);
+  // What the check would find in the result is told now, so one command says all of it.
+  SystemProgramFiles programs;
+  if (checkImported(name, output, programs, findings) != kImportClean) status = kImportFindings;
   std::fwrite(output.data(), 1, output.size(), stdout);
   if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
     std::fprintf(stderr, "menu_shell: write error on standard output\n");

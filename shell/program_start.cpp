@@ -56,7 +56,7 @@ bool prepare(ArgumentVector& args, std::string_view path, std::string_view param
 bool directoryExists(const char* path) {
   const char* slash = std::strrchr(path, '/');
   if (slash == nullptr) return true;  // the current directory
-  char directory[PATH_MAX];
+  char directory[kMaxPath + 1];
   const std::size_t length = slash == path ? 1 : static_cast<std::size_t>(slash - path);
   if (length >= sizeof directory) return false;
   std::memcpy(directory, path, length);

@@ -28,5 +28,6 @@ class PosixProgramStarter : public ProgramStarter {
 };
 
 // The error number of a start that failed with errno `error` for the program file at `path`
-// (NUL-terminated): ENOENT is 2 when the file's directory exists and 3 when it does not.
+// (NUL-terminated, an entry's program of at most kMaxPath bytes): ENOENT is 2 when the file's
+// directory exists and 3 when it does not, or is longer than any entry's path.
 std::int16_t launchErrorFor(int error, const char* path);

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstring>
 
+#include "console/term/line_drawing.h"
 #include "console/term/mouse_support.h"
 
 namespace {
@@ -63,6 +64,7 @@ Renderer::Renderer(const TerminalCaps& caps, const GlyphTable& glyphs, OutputSin
   backspace_ = caps_.get(Cap::kCub1) == "\b";
   lineFeed_ = caps_.get(Cap::kCud1) == "\n" && caps_.get(Cap::kCr) == "\r";
   colours_ = caps_.colors() > 0;
+  lineDrawing_ = caps_.has(Cap::kSmacs) && caps_.has(Cap::kRmacs) && caps_.has(Cap::kAcsc);
   looks_ = lookTable(false, caps_.brightColors(), colours_);
   prepareStrings();
 }
@@ -131,6 +133,8 @@ void Renderer::prepareStrings() {
     drawState_.append(caps_.get(Cap::kSmam));
   else if (caps_.has(Cap::kCsr))
     drawState_.append("\x1b[?7h");
+  // Where smacs shifts to G1, G1 must hold the line-drawing set (a program may have changed it).
+  if (lineDrawing_) drawState_.append(caps_.get(Cap::kEnacs));
   drawState_.append(normalScreen(caps_.get(Cap::kRmcup)));
   // What a program may have switched on and the menu has no use for.
   drawState_.append(caps_.get(Cap::kRmkx));
@@ -142,6 +146,9 @@ void Renderer::prepareStrings() {
   // resets, with the normal screen chosen without xterm's cursor restore, which would move the
   // cursor away from where the program leaves it.
   restore_.assign(caps_.get(Cap::kSgr0));
+  // A frame cut short may have left the line-drawing set on.
+  if (lineDrawing_ && caps_.get(Cap::kSgr0).find(caps_.get(Cap::kRmacs)) == std::string_view::npos)
+    restore_.append(caps_.get(Cap::kRmacs));
   restore_.append(caps_.get(Cap::kCnorm));
   restoreUnset_ = restore_;
   restore_.append(kMetaRestore);
@@ -226,6 +233,8 @@ void Renderer::render(const Screen& screen) {
     renderRow(screen, row, plain, kEveryBackground, from, to);
   }
   std::memcpy(shownCells_, &screen.cell(1, 1), sizeof shownCells_);
+  // Text written by anyone else after the frame is never in the line-drawing set.
+  lineDrawingSet(false);
 
   moveTo(std::min(screen.cursorRow(), rows_) - 1, std::min(screen.cursorColumn(), columns_) - 1);
   if (cursorHidden_) {
@@ -263,6 +272,8 @@ void Renderer::startFullFrame(const Screen& screen, bool plain, bool takeOver) {
     const int commonest = static_cast<int>(std::max_element(count, count + 8) - count);
     clearLook = looks_.looks[7 | commonest << 4];
   }
+  if (takeOver) set_ = SetState::kOff;  // the drawing state switched it off
+  prepareLineDrawing();
   sgrKnown_ = false;
   setLook(clearLook);
   append(caps_.get(Cap::kClear));
@@ -410,9 +421,31 @@ void Renderer::drawLastCell(int row, int column, const Cell* cells, const Sgr* l
   front_[row][column - 1] = Shown::of(before.ch, sgr_);
 }
 
+void Renderer::prepareLineDrawing() {
+  if (!lineDrawing_) return;
+  const std::string_view acsc = caps_.get(Cap::kAcsc);
+  for (int b = 0; b < 256; ++b) {
+    const auto byte = static_cast<std::uint8_t>(b);
+    const Glyph& glyph = glyphs_[byte];
+    const bool standIn = glyph.size == 1 && glyph.bytes[0] == asciiStandIn(byte);
+    const char set = standIn ? lineDrawingByte(acsc, lineDrawingName(byte)) : 0;
+    // A byte of the set that is itself a control would reach the terminal raw.
+    lineByte_[b] = set > ' ' && set < 0x7f ? set : 0;
+  }
+}
+
+void Renderer::lineDrawingSet(bool on) {
+  if (set_ == (on ? SetState::kOn : SetState::kOff)) return;
+  append(caps_.get(on ? Cap::kSmacs : Cap::kRmacs));
+  set_ = on ? SetState::kOn : SetState::kOff;
+}
+
 // Writes count copies of a glyph at the cursor, with the terminal's repeat where that is shorter.
 void Renderer::writeRun(std::uint8_t ch, int count) {
-  const std::string_view glyph = glyphs_[ch].view();
+  const char set = lineByte_[ch];
+  if (lineDrawing_) lineDrawingSet(set != 0);
+  const std::string_view glyph =
+      set != 0 ? std::string_view(&lineByte_[ch], 1) : glyphs_[ch].view();
   const int left = count - 1;
   // A glyph of several bytes is repeated only where the terminal has shown that it can.
   const bool repeatable =
@@ -425,8 +458,8 @@ void Renderer::writeRun(std::uint8_t ch, int count) {
   } else if (repeat) {
     // The entry's own form takes the character itself.
     append(caps_.expand(Cap::kRep, static_cast<unsigned char>(glyph[0]), count));
-  } else if (static_cast<std::size_t>(count) * glyph.size() + sizeof(Glyph) <=
-             kBufferSize - used_) {
+  } else if (set == 0 && static_cast<std::size_t>(count) * glyph.size() + sizeof(Glyph) <=
+                             kBufferSize - used_) {
     // Each glyph as its whole record of eight bytes, the next one written over the tail.
     const Glyph& record = glyphs_[ch];
     for (int i = 0; i < count; ++i) {
@@ -474,6 +507,11 @@ void Renderer::setLook(const Sgr& want) {
     append(caps_.get(Cap::kSgr0));
     sgr_ = kDefaultLook;
     sgrKnown_ = true;
+    // The reset may switch the line-drawing set off too, or may not.
+    if (set_ == SetState::kOn)
+      set_ = caps_.get(Cap::kSgr0).find(caps_.get(Cap::kRmacs)) != std::string_view::npos
+                 ? SetState::kOff
+                 : SetState::kUnknown;
   }
   if (want.bold && !sgr_.bold) append(caps_.get(Cap::kBold));
   if (want.blink && !sgr_.blink) append(caps_.get(Cap::kBlink));
@@ -532,7 +570,8 @@ int Renderer::bytesToWriteOver(int row, int column) const {
   int bytes = 0;
   for (int c = cursorColumn_; c < column && bytes < 1000; ++c) {
     const Shown& f = front_[row][c];
-    const bool same = f == Shown::of(f.ch(), sgr_);
+    const bool same =
+        f == Shown::of(f.ch(), sgr_) && lineByte_[f.ch()] == 0 && set_ == SetState::kOff;
     bytes += same ? static_cast<int>(glyphs_[f.ch()].size) : 1000;
   }
   return bytes;

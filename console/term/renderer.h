@@ -158,6 +158,12 @@ class Renderer {
   // Draws the bottom-right cell of a terminal that scrolls when it is written there, and the
   // cell before it, without scrolling.
   void drawLastCell(int row, int column, const Cell* cells, const Sgr* looks);
+  // Which model bytes go out in the line-drawing set, and as which byte: the lines, corners and
+  // tees whose glyph is a stand-in, where the entry has the set. Worked out at each full redraw,
+  // since the glyphs may change between them.
+  void prepareLineDrawing();
+  // The line-drawing set on or off, as the next byte needs.
+  void lineDrawingSet(bool on);
   void hideCursor();
   void append(std::string_view s);
   void flush();
@@ -171,6 +177,9 @@ class Renderer {
   bool ansiHpa_ = false, ansiVpa_ = false, ansiEch_ = false, ansiRep_ = false;
   bool backspace_ = false, colours_ = false, lineFeed_ = false, lineFeedReturns_ = false;
   Repeat repeat_ = Repeat::kSingleByte;
+  bool lineDrawing_ = false;  // the entry has the set: smacs, rmacs and acsc
+  char lineByte_[256] = {};   // the set's byte for each model byte, 0: its glyph instead
+  enum class SetState { kOff, kOn, kUnknown } set_ = SetState::kOff;
 
   int columns_ = kScreenColumns, rows_ = kScreenRows;
   bool fullRedraw_ = true;

@@ -62,6 +62,9 @@ constexpr CapInfo kCaps[] = {
     {Cap::kBd, "BD", nullptr},
     {Cap::kIch1, "ich1", nullptr},
     {Cap::kIch, "ich", nullptr},
+    {Cap::kSmacs, "smacs", nullptr},
+    {Cap::kAcsc, "acsc", nullptr},
+    {Cap::kEnacs, "enacs", nullptr},
 };
 
 // Every capability has its row, at the index of its enumerator, so get() and capName() can

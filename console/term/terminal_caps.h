@@ -65,6 +65,9 @@ enum class Cap {
   kBd,     // bracketed paste off (xterm's extension)
   kIch1,   // insert one blank at the cursor, pushing the rest of the row right
   kIch,    // insert n blanks at the cursor, the same way
+  kSmacs,  // the line-drawing set on
+  kAcsc,   // which byte shows each line-drawing character (pairs of VT100 name and byte)
+  kEnacs,  // makes the line-drawing set the one smacs switches to
   kCount   // not a capability: the number of them
 };
 inline constexpr int kCapCount = static_cast<int>(Cap::kCount);

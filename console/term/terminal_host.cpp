@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <memory>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -161,7 +162,7 @@ TerminalHost::~TerminalHost() {
   restoreTerminal();
 }
 
-HostError TerminalHost::start(int inFd, int outFd, TerminalOptions options) {
+HostError TerminalHost::start(int inFd, int outFd, const TerminalOptions& options) {
   if (undoCount_ > 0 || gHostActive.load()) return {EBUSY, "the terminal is already in use"};
   if (const HostError error = modes_.capture(inFd))
     return {error.number, "standard input is not a terminal"};
@@ -177,14 +178,15 @@ HostError TerminalHost::start(int inFd, int outFd, TerminalOptions options) {
   glyphs_ = options.glyphs;
   decoder_.setDelayMs(options.loneEscapeWaitMs);
   {
-    const TerminfoEntry entry(options.term);
-    caps_.emplace(TerminalCaps::fromTerminfo(entry));
-    addTerminfoKeys(entry, decoder_);
+    // The entry's buffer is on the heap: off the stack, and only the bytes read are touched.
+    const auto entry = std::make_unique<const TerminfoEntry>(options.term);
+    caps_.emplace(TerminalCaps::fromTerminfo(*entry));
+    addTerminfoKeys(*entry, decoder_);
     // The answer is read from the input: only where that is the terminal written to, and where
     // a key the program leaves queued need not be read past.
     struct stat in {
     }, out{};
-    probeWanted_ = terminalCanAnswer(options.term, entry, *caps_) && !options.leaveKeysQueued &&
+    probeWanted_ = terminalCanAnswer(options.term, *entry, *caps_) && !options.leaveKeysQueued &&
                    fstat(inFd, &in) == 0 && fstat(outFd, &out) == 0 && in.st_rdev == out.st_rdev;
   }
   probeSent_ = probeAnswered_ = false;

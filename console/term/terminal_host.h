@@ -74,7 +74,7 @@ class TerminalHost : public ConsoleHost, public JobWatch {
 
   // Takes over the terminal: input from inFd, output to outFd; both must be terminals. On a
   // failure (its reason is always set) nothing of the terminal has been changed.
-  HostError start(int inFd, int outFd, TerminalOptions options = {});
+  HostError start(int inFd, int outFd, const TerminalOptions& options = {});
 
   bool keyWaiting() override;
   int takeKey() override;

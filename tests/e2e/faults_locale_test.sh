@@ -49,13 +49,16 @@ if localedef -i ru_RU -f KOI8-R "$work/locales/ru_RU.KOI8-R" 2>/dev/null; then
   e2e_start 80 25 env SHELL=/bin/sh script -q -e --log-out "$work/koi8.out" \
     -c "LOCPATH='$work/locales' LC_ALL=ru_RU.KOI8-R '$shell' koi8.pro"
   e2e_menu_shown || e2e_fail "no menu in KOI8-R"
+  # tmux's capture gives a cell of its line-drawing set between SO and SI.
+  e2e_expect "0xC4 shown as a line in KOI8-R" 1 "$(grep -c $'C1)\x0eq\x0f' "$work/screen.txt")"
   e2e_keys M-x
   e2e_expect "ALT-X status in KOI8-R" 0 "$(e2e_wait_exit)"
   c1_and_frame() {
     python3 -c 'import sys; d = open(sys.argv[1], "rb").read()
-print(sum(0x80 <= b <= 0x9F for b in d), d.count(0xA5) >= 4, b"C1)-" in d)' "$work/koi8.out"
+print(sum(0x80 <= b <= 0x9F for b in d), d.count(0xA5) >= 4, b"C1)\x0eq\x0f" in d)' "$work/koi8.out"
   }
-  # No C1 byte; the double-line corners in KOI8-R (0xA5); stand-ins for 0xF5 and 0xC4.
+  # No C1 byte; the double-line corners in KOI8-R (0xA5); a stand-in for 0xF5, and for 0xC4 the
+  # single line of tmux's line-drawing set (SO q SI), since KOI8-R has that line at 0x80 only.
   e2e_expect "C1 bytes, KOI8-R corners and stand-ins in KOI8-R" "0 True True" "$(c1_and_frame)"
 else
   e2e_fail "localedef could not build ru_RU.KOI8-R"

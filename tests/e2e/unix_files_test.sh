@@ -68,10 +68,37 @@ printf 'MENU Test\n\xe2\x82\xac price\t/bin/sh\nA name far too long for its fiel
 "$shell" --import overflow.txt >overflow.pro 2>overflow.err
 e2e_expect "status of --import with findings" 1 "$?"
 e2e_expect "findings of --import" \
-  'overflow.txt:2: character U+20AC "€" is not in code page 437: written as ?
-overflow.txt:3: the name is 33 characters long, 13 more than its 20 columns: cut to "A name far too long "' \
+  'overflow.txt:2: warning: character U+20AC "€" is not in code page 437: written as ?
+overflow.txt:3: warning: the name is 33 characters long, 13 more than its 20 columns: cut to "A name far too long "' \
   "$(cat overflow.err)"
 e2e_expect "written despite the findings" "MENU Test" "$(head -n 1 overflow.pro | tr -d '\r')"
+# What --check would find in the result is told by the import too, once, in the check's words.
+printf 'MENU Main Menu\nNo such\t/no/such/program\n' >checked.txt
+"$shell" --import checked.txt >checked.pro 2>checked.err
+e2e_expect "status of --import with the check's findings" 1 "$?"
+e2e_expect "the check's findings of --import" \
+  'checked.txt:1: warning: the title is one word: "Menu" and what follows it are not shown
+checked.txt:2: warning: program "/no/such/program": no such directory; F1 on page 1 reports Dos error #3' \
+  "$(cat checked.err)"
+
+# The program and the parameters are handed to the system as written: a UTF-8 parameter
+# reaches the program byte for byte, through --import and the menu.
+printf 'MENU Touch\nTouch\t/usr/bin/touch\tcr\xc3\xa8me2.txt\n' >touch.txt
+"$shell" --import touch.txt >touch.pro 2>touch.err
+e2e_expect "status of --import of a UTF-8 parameter" 0 "$?"
+e2e_expect "findings of --import of a UTF-8 parameter" "" "$(cat touch.err)"
+e2e_start 80 25 "$shell" touch.pro
+e2e_wait_for "Touch" || e2e_fail "the imported menu was not shown"
+e2e_keys F1
+for _ in $(seq 1 100); do
+  [ -e "$E2E_WORK/cr"$'\xc3\xa8'"me2.txt" ] && break
+  sleep 0.05
+done
+e2e_expect "the file the UTF-8 parameter names" "cr"$'\xc3\xa8'"me2.txt" \
+  "$(cd "$E2E_WORK" && ls cr*me2.txt 2>&1)"
+e2e_keys M-x
+e2e_expect "status after the UTF-8 parameter" 0 "$(e2e_wait_exit)"
+
 # A file that cannot be read.
 "$shell" --import no-such.txt >out.txt 2>err.txt
 e2e_expect "status of --import of a missing file" 2 "$?"

@@ -120,11 +120,12 @@ TEST_F(ProbeTest, EachAnswerIsUsedByTheFirstFrame) {
       {"UTF-8 and a repeat of it", "\x1b[2;4R", true, "\xe2\x95\x90\x1b[9b", "x\x1b[9b"},
       {"UTF-8, no repeat", "\x1b[2;2R", true,
        "\xe2\x95\x90\xe2\x95\x90\xe2\x95\x90\xe2\x95\x90\xe2\x95\x90\xe2\x95\x90", "xxxxxxxxxx"},
-      {"8-bit and a repeat", "\x1b[2;5R", true, "=\x1b[9b", "x\x1b[9b"},
-      {"8-bit, no repeat", "\x1b[2;3R", true, "==========", "xxxxxxxxxx"},
-      {"an explicit locale keeps its glyphs", "\x1b[2;4R", false, "=\x1b[9b", "x\x1b[9b"},
-      {"no answer: single bytes repeated", "", true, "=\x1b[9b", "x\x1b[9b"},
-      {"a report on row 1 is a key", "\x1b[1;2R", true, "=\x1b[9b", "x\x1b[9b"},
+      // Where the glyphs stay ASCII, the line goes out in the entry's line-drawing set.
+      {"8-bit and a repeat", "\x1b[2;5R", true, "\x1b(0q\x1b[9b", "x\x1b[9b"},
+      {"8-bit, no repeat", "\x1b[2;3R", true, "\x1b(0qqqqqqqqqq", "xxxxxxxxxx"},
+      {"an explicit locale keeps its glyphs", "\x1b[2;4R", false, "\x1b(0q\x1b[9b", "x\x1b[9b"},
+      {"no answer: single bytes repeated", "", true, "\x1b(0q\x1b[9b", "x\x1b[9b"},
+      {"a report on row 1 is a key", "\x1b[1;2R", true, "\x1b(0q\x1b[9b", "x\x1b[9b"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -163,7 +164,7 @@ TEST_F(ProbeTest, ALateAnswerCountsFromTheNextFrame) {
   host.show(screen);
   EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(2))
       << "the first frame waits a short while only";
-  EXPECT_NE(output().find("=\x1b[9b"), std::string::npos);
+  EXPECT_NE(output().find("\x1b(0q\x1b[9b"), std::string::npos);
   type("z\x1b[2;4R");
   EXPECT_TRUE(host.keyWaiting());
   EXPECT_EQ(host.takeKey(), 'z');
