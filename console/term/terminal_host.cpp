@@ -641,7 +641,8 @@ void TerminalHost::pauseForKey(std::string_view line) {
   writePauseLine(line);
   holdTypedAhead();
   // Esc is a key people press here: a lone one is settled at once.
-  pauseKey_.clear();
+  if (!pauseKey_) pauseKey_.emplace();
+  pauseKey_->clear();
   bool began = false;
   for (;;) {
     actOnSignals();
@@ -657,22 +658,22 @@ void TerminalHost::pauseForKey(std::string_view line) {
     unsigned char byte;
     const ssize_t n = hungUp_ ? 0 : ::read(inFd_, &byte, 1);
     if (n == 1) {
-      pauseKey_.feed(&byte, 1, now);
+      pauseKey_->feed(&byte, 1, now);
       began = true;
     } else if (n < 0 && errno != EAGAIN && errno != EINTR) {
       hangUp();
       return;
     }
     // The key is whole once nothing of it waits: a key, or a sequence known to none.
-    if (began && (pauseKey_.hasKey(now) || pauseKey_.millisUntilResolve(now) < 0)) {
-      pauseKey_.clear();
+    if (began && (pauseKey_->hasKey(now) || pauseKey_->millisUntilResolve(now) < 0)) {
+      pauseKey_->clear();
       return;
     }
     if (n == 1) continue;
     if (n == 0) inputWaiting();  // which notes the end of file as a hang-up
     if (ending_) return;
     pollfd fds[2] = {{inFd_, POLLIN, 0}, {wakeRead_, POLLIN, 0}};
-    if (poll(fds, 2, pauseKey_.millisUntilResolve(nowMs())) > 0) {
+    if (poll(fds, 2, pauseKey_->millisUntilResolve(nowMs())) > 0) {
       if (fds[1].revents & POLLIN) drain(wakeRead_);
       if (terminalHungUp(fds[0].revents, false)) hangUp();
     }
