@@ -236,7 +236,7 @@ int main(int argc, char** argv) {
   }
 
   SystemClock clock;
-  PosixProgramStarter starter(host);
+  static PosixProgramStarter starter(host);
   static MenuShell shell(console, profile, clock, starter);
   // Only the menu takes clicks: they stand for the keys whose texts they land on.
   const MenuHitMap hitMap(shell.screen());

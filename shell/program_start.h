@@ -4,8 +4,10 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
+#include "console/model/command_line.h"
 #include "console/model/job_watch.h"
 #include "shell/launch.h"
 
@@ -25,6 +27,9 @@ class PosixProgramStarter : public ProgramStarter {
  private:
   JobWatch& watch_;
   ProgramEnd end_;
+  // The parameter text split into arguments, kept here rather than on the stack (its record
+  // holds a command tail of 4 KB).
+  std::optional<CommandLine> tail_;
 };
 
 // The error number of a start that failed with errno `error` for the program file at `path`
