@@ -640,7 +640,7 @@ void TerminalHost::pauseForKey(std::string_view line) {
   if (ending_ || suspended_ || undoCount_ == 0) return;
   writePauseLine(line);
   holdTypedAhead();
-  // Esc is a key people press here: a lone one is settled at once.
+  // Esc is a key people press here: a lone one is settled after the short wait.
   if (!pauseKey_) pauseKey_.emplace();
   pauseKey_->clear();
   bool began = false;
