@@ -130,6 +130,7 @@ class TerminalHost : public ConsoleHost, public JobWatch {
   void stopIfSomethingCanContinue();
   void takeTerminalBack();
   void setForeground(pid_t group);
+  void turnSuspendKeyOff();
   void restoreModes();
   void updateSize();
   void fillDecoder();
@@ -139,6 +140,8 @@ class TerminalHost : public ConsoleHost, public JobWatch {
   // the end pending.
   bool inputWaiting();
   void hangUp();
+  // A terminal that hung up (or was closed) answers no request, even one that reads nothing.
+  bool terminalGone() const;
   // Polls the terminal, the self-pipe and timerFd (-1: none) for timeoutMs (-1: no timeout).
   void wait(int timeoutMs, int timerFd);
 
@@ -150,6 +153,7 @@ class TerminalHost : public ConsoleHost, public JobWatch {
   bool foreground_ = false;  // the process group was the terminal's foreground at start-up
   bool hungUp_ = false;      // the terminal is gone
   static constexpr long kFrameHoldMs = 100;
+  static constexpr int kHangUpLookMs = 250;  // while a program runs
   long heldSinceMs_ = -1;               // when a frame was first held back for waiting keys
   const Screen* heldScreen_ = nullptr;  // the screen of that frame
   bool ending_ = false;
