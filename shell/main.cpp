@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "console/model/command_line.h"
@@ -124,8 +125,9 @@ LoginProfiles loginProfiles() {
 // login shell's rule with `login`.
 ProfileChoice afterOption(int argc, char** argv, ProfileFiles& files,
                           const LoginProfiles* login = nullptr) {
-  return chooseProfile(CommandLine(argc - 1, argv + 1), std::getenv(kProfileVariable), login,
-                       files);
+  // Asked for once a run: the command line is kept in static storage rather than on the stack.
+  static const CommandLine arguments(argc - 1, argv + 1);
+  return chooseProfile(arguments, std::getenv(kProfileVariable), login, files);
 }
 
 // With no profile named the check looks at what a login shell would read, the profile a kiosk
@@ -136,7 +138,7 @@ int runCheck(int argc, char** argv) {
   SystemProgramFiles programs;
   StandardOutput out;
   const LoginProfiles login = loginProfiles();
-  const ProfileChoice choice = afterOption(argc, argv, files, &login);
+  static const ProfileChoice choice = afterOption(argc, argv, files, &login);
   const int status = checkProfile(choice.name, files, programs, GlyphTable::utf8(), out,
                                   describeChoice(choice, login));
   return flushed(status);
@@ -145,8 +147,10 @@ int runCheck(int argc, char** argv) {
 int runPrint(int argc, char** argv) {
   if (argc > 3) return usageError("--print takes one profile at most");
   SystemProfileFiles files;
-  MenuProfile profile;
-  const ProfileOutcome outcome = readProfile(profile, afterOption(argc, argv, files).name, files);
+  // The records are in static storage rather than on the stack.
+  static const ProfileChoice choice = afterOption(argc, argv, files);
+  static MenuProfile profile;
+  static const ProfileOutcome outcome = readProfile(profile, choice.name, files);
   if (outcome.status == ProfileOutcome::Status::openFailed) {
     std::fprintf(stderr, "Error opening menu profile %s\n", printableName(outcome.name).c_str());
     return kTrouble;
@@ -158,15 +162,16 @@ int runPrint(int argc, char** argv) {
   }
   SystemClock systemClock;
   FixedClock clock(systemClock);
-  Screen screen;
+  static Screen screen;
   paintFirstScreen(screen, profile, clock);
 
   const char* noColor = std::getenv("NO_COLOR");
   const bool colours = isatty(STDOUT_FILENO) && (noColor == nullptr || *noColor == '\0');
   std::string text;
   if (colours) {
-    const TerminfoEntry entry(std::getenv("TERM"));
-    const TerminalCaps caps = TerminalCaps::fromTerminfo(entry);
+    // The entry's buffer is on the heap: off the stack, and only the bytes read are touched.
+    const auto entry = std::make_unique<const TerminfoEntry>(std::getenv("TERM"));
+    static const TerminalCaps caps = TerminalCaps::fromTerminfo(*entry);
     appendScreenText(screen, GlyphTable::utf8(), &caps, text);
   } else {
     appendScreenText(screen, GlyphTable::utf8(), nullptr, text);
@@ -191,11 +196,12 @@ int main(int argc, char** argv) {
   if (argc >= 2 && std::strcmp(argv[1], "--import") == 0) return runImport(argc, argv);
 
   // The one place the process ends: every layer below hands its end up to here.
-  // The shell's state lives for the whole run.
-  MenuProfile profile;
-  Screen screen;
-  TerminalHost host;
-  const TerminalOptions options{
+  // The shell's state lives for the whole run, in static storage rather than on the stack: a
+  // page of it that the session never uses is never touched.
+  static MenuProfile profile;
+  static Screen screen;
+  static TerminalHost host;
+  static const TerminalOptions options{
       .term = std::getenv("TERM"),
       .glyphs = GlyphTable::forEnvironmentLocale(),
       .loneEscapeWaitMs = kMenuLoneEscapeWaitMs,
@@ -211,9 +217,10 @@ int main(int argc, char** argv) {
   // login, su - and sshd start a login shell with a '-' before its name.
   const LoginProfiles login = loginProfiles();
   const bool loginShell = argc > 0 && argv[0] != nullptr && argv[0][0] == '-';
-  const ProfileChoice choice = chooseProfile(CommandLine(argc, argv), std::getenv(kProfileVariable),
-                                             loginShell ? &login : nullptr, files);
-  const ProfileOutcome outcome = readProfile(profile, choice.name, files);
+  static const CommandLine arguments(argc, argv);
+  static const ProfileChoice choice =
+      chooseProfile(arguments, std::getenv(kProfileVariable), loginShell ? &login : nullptr, files);
+  static const ProfileOutcome outcome = readProfile(profile, choice.name, files);
   if (host.endPending()) return host.finish(host.pendingEnd());
   // A failure, told by its error number as the run-time error report tells one.
   if (outcome.status == ProfileOutcome::Status::openFailed) {
@@ -229,8 +236,8 @@ int main(int argc, char** argv) {
   }
 
   SystemClock clock;
-  PosixProgramStarter starter(host);
-  MenuShell shell(console, profile, clock, starter);
+  static PosixProgramStarter starter(host);
+  static MenuShell shell(console, profile, clock, starter);
   // Only the menu takes clicks: they stand for the keys whose texts they land on.
   const MenuHitMap hitMap(shell.screen());
   host.usePointer(&hitMap);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "shell/launch_error.h"
@@ -666,11 +667,16 @@ int checkProfile(std::string_view name, ProfileFiles& files, ProgramFiles& progr
                  const GlyphTable& glyphs, CheckOutput& out, std::string_view why) {
   Check check(name, programs, glyphs, out);
   if (!why.empty()) check.note(0, std::string(why));
-  MenuProfile profile;
-  ProfileName whole;
-  whole.assign(name);
-  if (!whole.tooLong()) check.setBareLineFeeds(findBareLineFeeds(files, whole.c_str()));
-  const ProfileOutcome outcome = readProfile(profile, name, files, &check);
+  // The records read into, some kilobytes each, are on the heap rather than the stack.
+  const auto profile = std::make_unique<MenuProfile>();
+  {
+    const auto whole = std::make_unique<ProfileName>();
+    whole->assign(name);
+    if (!whole->tooLong()) check.setBareLineFeeds(findBareLineFeeds(files, whole->c_str()));
+  }
+  const std::unique_ptr<const ProfileOutcome> read(
+      new ProfileOutcome(readProfile(*profile, name, files, &check)));
+  const ProfileOutcome& outcome = *read;
   check.finish();
   if (outcome.status == ProfileOutcome::Status::openFailed) {
     const int error = outcome.failure.error;

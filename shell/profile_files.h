@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string_view>
 
 #include "console/model/host_result.h"
@@ -71,7 +72,8 @@ struct FileFailure {
   std::uint32_t line = 0;  // the profile line being read, from 1
 };
 
-// One profile file read front to back through a fixed buffer. Every operation but open gives
+// One profile file read front to back through a fixed buffer, on the heap: a small profile
+// touches only its first page, and the reader's stack stays small. Every operation but open gives
 // false once a read or the close has failed; failure() then tells which and where. Nothing is
 // read again after a failure.
 class ProfileFile {
@@ -136,5 +138,5 @@ class ProfileFile {
   std::uint32_t linesPassed_ = 0;
   std::size_t skipped_ = 0;
   FileFailure failure_;
-  char buffer_[kBufferSize];
+  const std::unique_ptr<char[]> buffer_ = std::make_unique_for_overwrite<char[]>(kBufferSize);
 };

@@ -22,6 +22,7 @@ class ProfileName {
  public:
   static constexpr std::size_t kMax = PATH_MAX - 1;
 
+  ProfileName() { data_[0] = '\0'; }
   void assign(std::string_view name) {
     tooLong_ = name.size() > kMax;
     size_ = tooLong_ ? kMax : name.size();
@@ -38,7 +39,7 @@ class ProfileName {
   friend bool operator==(const ProfileName& a, std::string_view b) { return a.view() == b; }
 
  private:
-  char data_[kMax + 1] = {};
+  char data_[kMax + 1];  // only up to the NUL at size_ is ever read: the rest is not set up
   std::size_t size_ = 0;
   bool tooLong_ = false;
 };

@@ -139,8 +139,9 @@ class KeyDecoder {
   CursorReport report_;
   bool reportWaiting_ = false;
 
-  std::uint16_t results_[kMaxResults] = {};
-  long resultMs_[kMaxResults] = {};  // when the first byte of each result's key arrived
+  // A ring: only the resultCount_ entries from resultHead_ on are ever read.
+  std::uint16_t results_[kMaxResults];
+  long resultMs_[kMaxResults];  // when the first byte of each result's key arrived
   std::size_t resultHead_ = 0;
   std::size_t resultCount_ = 0;
   bool tookScanCode_ = false;

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <memory>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -161,7 +162,7 @@ TerminalHost::~TerminalHost() {
   restoreTerminal();
 }
 
-HostError TerminalHost::start(int inFd, int outFd, TerminalOptions options) {
+HostError TerminalHost::start(int inFd, int outFd, const TerminalOptions& options) {
   if (undoCount_ > 0 || gHostActive.load()) return {EBUSY, "the terminal is already in use"};
   if (const HostError error = modes_.capture(inFd))
     return {error.number, "standard input is not a terminal"};
@@ -177,14 +178,15 @@ HostError TerminalHost::start(int inFd, int outFd, TerminalOptions options) {
   glyphs_ = options.glyphs;
   decoder_.setDelayMs(options.loneEscapeWaitMs);
   {
-    const TerminfoEntry entry(options.term);
-    caps_.emplace(TerminalCaps::fromTerminfo(entry));
-    addTerminfoKeys(entry, decoder_);
+    // The entry's buffer is on the heap: off the stack, and only the bytes read are touched.
+    const auto entry = std::make_unique<const TerminfoEntry>(options.term);
+    caps_.emplace(TerminalCaps::fromTerminfo(*entry));
+    addTerminfoKeys(*entry, decoder_);
     // The answer is read from the input: only where that is the terminal written to, and where
     // a key the program leaves queued need not be read past.
     struct stat in {
     }, out{};
-    probeWanted_ = terminalCanAnswer(options.term, entry, *caps_) && !options.leaveKeysQueued &&
+    probeWanted_ = terminalCanAnswer(options.term, *entry, *caps_) && !options.leaveKeysQueued &&
                    fstat(inFd, &in) == 0 && fstat(outFd, &out) == 0 && in.st_rdev == out.st_rdev;
   }
   probeSent_ = probeAnswered_ = false;
@@ -638,8 +640,9 @@ void TerminalHost::pauseForKey(std::string_view line) {
   if (ending_ || suspended_ || undoCount_ == 0) return;
   writePauseLine(line);
   holdTypedAhead();
-  // Esc is a key people press here: a lone one is settled at once.
-  pauseKey_.clear();
+  // Esc is a key people press here: a lone one is settled after the short wait.
+  if (!pauseKey_) pauseKey_.emplace();
+  pauseKey_->clear();
   bool began = false;
   for (;;) {
     actOnSignals();
@@ -655,22 +658,22 @@ void TerminalHost::pauseForKey(std::string_view line) {
     unsigned char byte;
     const ssize_t n = hungUp_ ? 0 : ::read(inFd_, &byte, 1);
     if (n == 1) {
-      pauseKey_.feed(&byte, 1, now);
+      pauseKey_->feed(&byte, 1, now);
       began = true;
     } else if (n < 0 && errno != EAGAIN && errno != EINTR) {
       hangUp();
       return;
     }
     // The key is whole once nothing of it waits: a key, or a sequence known to none.
-    if (began && (pauseKey_.hasKey(now) || pauseKey_.millisUntilResolve(now) < 0)) {
-      pauseKey_.clear();
+    if (began && (pauseKey_->hasKey(now) || pauseKey_->millisUntilResolve(now) < 0)) {
+      pauseKey_->clear();
       return;
     }
     if (n == 1) continue;
     if (n == 0) inputWaiting();  // which notes the end of file as a hang-up
     if (ending_) return;
     pollfd fds[2] = {{inFd_, POLLIN, 0}, {wakeRead_, POLLIN, 0}};
-    if (poll(fds, 2, pauseKey_.millisUntilResolve(nowMs())) > 0) {
+    if (poll(fds, 2, pauseKey_->millisUntilResolve(nowMs())) > 0) {
       if (fds[1].revents & POLLIN) drain(wakeRead_);
       if (terminalHungUp(fds[0].revents, false)) hangUp();
     }

@@ -74,7 +74,7 @@ class TerminalHost : public ConsoleHost, public JobWatch {
 
   // Takes over the terminal: input from inFd, output to outFd; both must be terminals. On a
   // failure (its reason is always set) nothing of the terminal has been changed.
-  HostError start(int inFd, int outFd, TerminalOptions options = {});
+  HostError start(int inFd, int outFd, const TerminalOptions& options = {});
 
   bool keyWaiting() override;
   int takeKey() override;
@@ -186,11 +186,12 @@ class TerminalHost : public ConsoleHost, public JobWatch {
   FdSink sink_;
   std::optional<Renderer> renderer_;
   KeyDecoder decoder_;
-  // The key that answers a pause, with the short wait of a lone Esc.
-  KeyDecoder pauseKey_;
+  // The key that answers a pause, with the short wait of a lone Esc: set up at the first pause,
+  // so that a session without one never touches its pages.
+  std::optional<KeyDecoder> pauseKey_;
   // Keys typed while a program ran, taken from the terminal's queue for a pause, and given to
   // the decoder before anything read later. The terminal's queue holds no more.
-  unsigned char held_[4096] = {};
+  unsigned char held_[4096];  // only the bytes from heldHead_ to heldEnd_ are ever read
   std::size_t heldHead_ = 0, heldEnd_ = 0;
   TimerfdWallTimer wallTimer_;
   SecondTimer second_{wallTimer_};

@@ -14,16 +14,7 @@ exec tmux -L $socket -f /dev/null new-session \"$E2E_BUILD/menu_shell x.pro; ech
 stop_inner_tmux() { tmux -L "$socket" kill-server 2>/dev/null; }
 trap 'stop_inner_tmux; e2e_stop_x' EXIT
 
-env -i HOME="$work" PATH="$PATH" DISPLAY="$DISPLAY" LANG=C.UTF-8 \
-  xterm -geometry 80x25+0+0 -e "$work/run.sh" &
-xterm_pid=$!
-E2E_X_PIDS="$E2E_X_PIDS $xterm_pid"
-wid=""
-for _ in $(seq 1 150); do
-  wid=$(xdotool search --onlyvisible --pid "$xterm_pid" 2>/dev/null | head -n 1)
-  [ -n "$wid" ] && break
-  sleep 0.1
-done
+e2e_start_xterm "$work/run.sh"
 [ -n "$wid" ] || { e2e_fail "no xterm window"; e2e_finish; exit; }
 e2e_expect "menu shown in tmux" 0000ee "$(e2e_wait_pixel "$wid" 0000ee)"
 xdotool windowfocus --sync "$wid" 2>/dev/null
