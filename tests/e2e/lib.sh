@@ -239,13 +239,13 @@ e2e_stop_x() {
   e2e_cleanup
 }
 
-# Starts a stock xterm on the test's display (a clean environment, LANG=C.UTF-8, 80 x 25)
-# running SCRIPT, and waits up to 15 s for its window: sets xterm_pid and wid (empty when no
-# window showed). The xterm is ended with the test.
+# Starts a stock xterm on the test's display (a clean environment, LANG=C.UTF-8 or
+# E2E_XTERM_LANG, 80 x 25) running SCRIPT, and waits up to 15 s for its window: sets xterm_pid
+# and wid (empty when no window showed). The xterm is ended with the test.
 e2e_start_xterm() {  # SCRIPT [XTERM OPTION...]
   local script=$1
   shift
-  env -i HOME="$E2E_WORK" PATH="$PATH" DISPLAY="$DISPLAY" LANG=C.UTF-8 \
+  env -i HOME="$E2E_WORK" PATH="$PATH" DISPLAY="$DISPLAY" LANG="${E2E_XTERM_LANG:-C.UTF-8}" \
     xterm -geometry 80x25+0+0 "$@" -e "$script" &
   xterm_pid=$!
   E2E_X_PIDS="$E2E_X_PIDS $xterm_pid"
