@@ -222,6 +222,7 @@ void Renderer::render(const Screen& screen) {
   const int lookCount = byLook ? lookPasses(screen, passes) : 0;
   for (int i = 0; i < lookCount; ++i) {
     passLook_ = &passes[i];
+    renderColumns(screen);
     for (int row = 0; row < visibleRows; ++row) renderRow(screen, row, plain, kEveryBackground);
   }
   passLook_ = nullptr;
@@ -335,6 +336,44 @@ int Renderer::lookPasses(const Screen& screen, Sgr* passes) const {
     return key(a) < key(b);
   });
   return kept;
+}
+
+// The pass's vertical lines, column by column: from one cell to the one below is a move down
+// and a backspace, shorter than the move to the next row's line that a pass by rows makes. A
+// cell counts when the pass writes a glyph there and none beside it in its row, and the cell
+// above it was written here or the one below counts too. The terminal's last row is left to the
+// pass by rows.
+void Renderer::renderColumns(const Screen& screen) {
+  if (!backspace_ || !ansiCud_) return;
+  const int visible = std::min(columns_, kScreenColumns);
+  const int rows = std::min(rows_, kScreenRows) - 1;
+  const auto want = [&](int row, int column) {
+    const Cell cell = screen.cell(column + 1, row + 1);
+    return isBlank(cell.ch) ? looks_.blanks[cell.attr]
+                            : Shown::glyph(cell.ch, looks_.looks[cell.attr]);
+  };
+  const auto writes = [&](int row, int column) {
+    if (row < 0 || row >= rows || column < 0 || column >= visible) return false;
+    const Shown cell = want(row, column);
+    return !skipped(cell, kEveryBackground) && !(cell == front_[row][column]);
+  };
+  const auto alone = [&](int row, int column) {
+    return writes(row, column) && !isBlank(screen.cell(column + 1, row + 1).ch) &&
+           !writes(row, column - 1) && !writes(row, column + 1);
+  };
+  for (int column = 0; column < visible; ++column) {
+    bool above = false;  // the cell above was written here
+    for (int row = 0; row < rows; ++row) {
+      const bool line = alone(row, column) && (above || alone(row + 1, column));
+      above = line;
+      if (!line) continue;
+      const Cell cell = screen.cell(column + 1, row + 1);
+      moveTo(row, column);
+      setLook(looks_.looks[cell.attr]);
+      writeRun(cell.ch, 1);
+      front_[row][column] = Shown::glyph(cell.ch, sgr_);
+    }
+  }
 }
 
 bool Renderer::skipped(const Shown& cell, int skipBackground) const {

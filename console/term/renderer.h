@@ -147,6 +147,7 @@ class Renderer {
   // The looks of a full frame's passes, in the order they are drawn; 0 when there are too many.
   static constexpr int kMaxLookPasses = 24;
   int lookPasses(const Screen& screen, Sgr* passes) const;
+  void renderColumns(const Screen& screen);
   // Whether a cell waits for another pass: one on skipBackground, or of another look than the
   // pass's (a blank: of another background).
   bool skipped(const Shown& cell, int skipBackground) const;
