@@ -2,12 +2,15 @@
 #pragma once
 
 #include <sys/types.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,11 +34,45 @@ T median(std::vector<T> v) {
   return v[v.size() / 2];
 }
 
-// A number field of /proc/PID/status ("VmHWM:", "voluntary_ctxt_switches:"), or -1.
-inline long long statusField(pid_t pid, std::string_view name) {
-  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+template <typename T>
+T percentile(std::vector<T> v, double p) {
+  if (v.empty()) return T{};
+  std::sort(v.begin(), v.end());
+  return v[std::min(v.size() - 1, static_cast<std::size_t>(p * static_cast<double>(v.size())))];
+}
+
+// A number field of a /proc/PID file of "Name: value" lines ("status", "smaps_rollup"), or -1.
+inline long long procField(pid_t pid, const char* file, std::string_view name) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/" + file);
   std::string line;
-  while (std::getline(status, line))
+  while (std::getline(in, line))
     if (line.compare(0, name.size(), name) == 0) return std::atoll(line.c_str() + name.size());
   return -1;
+}
+
+// A number field of /proc/PID/status ("VmHWM:", "voluntary_ctxt_switches:"), or -1.
+inline long long statusField(pid_t pid, std::string_view name) {
+  return procField(pid, "status", name);
+}
+
+// Processor time the process has used, in nanoseconds: the scheduler's own count where the
+// kernel offers it, else user plus system clock ticks.
+inline std::optional<Nanos> cpuTime(pid_t pid) {
+  std::ifstream sched("/proc/" + std::to_string(pid) + "/schedstat");
+  long long ns = 0;
+  if (sched >> ns) return ns;
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  if (!std::getline(stat, line)) return std::nullopt;
+  std::size_t close = line.rfind(')');
+  if (close == std::string::npos) return std::nullopt;
+  std::istringstream fields(line.substr(close + 2));
+  std::string field;
+  long long utime = 0, stime = 0;
+  // After the command name: state is field 3, utime field 14, stime field 15.
+  for (int i = 3; i <= 15 && fields >> field; ++i) {
+    if (i == 14) utime = std::atoll(field.c_str());
+    if (i == 15) stime = std::atoll(field.c_str());
+  }
+  return (utime + stime) * (1000000000LL / sysconf(_SC_CLK_TCK));
 }

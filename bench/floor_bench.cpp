@@ -33,158 +33,9 @@
 #include <vector>
 
 #include "bench_figures.h"
-#include "pty_shell.h"
+#include "pty_run.h"
 
 namespace {
-
-Nanos wallNow() {
-  timespec t{};
-  clock_gettime(CLOCK_REALTIME, &t);
-  return Nanos{t.tv_sec} * 1000000000 + t.tv_nsec;
-}
-
-constexpr std::string_view kKeyHelp = "PGDN : Next Menu";
-constexpr std::string_view kPageDown = "\x1b[6~";
-
-// One program on an 80x25 pseudo-terminal, with everything it wrote and when each piece came.
-class PtyRun {
- public:
-  struct Chunk {
-    Nanos at, wallAt;
-    std::size_t end;
-  };
-
-  ~PtyRun() {
-    if (pid_ > 0) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-    }
-    if (fd_ >= 0) close(fd_);
-  }
-
-  bool start(const std::vector<std::string>& argv) {
-    // The run before this one is reaped, but the kernel may still be tearing down its memory
-    // and its pseudo-terminal: a start at once would pay for part of that. A short pause lets
-    // it finish, so that no program's figure depends on which program ran before it.
-    usleep(20000);
-    winsize size{};
-    size.ws_row = 25;
-    size.ws_col = 80;
-    startedAt_ = now();
-    pid_ = forkpty(&fd_, nullptr, nullptr, &size);
-    if (pid_ == 0) {
-      setenv("TERM", "xterm-256color", 1);
-      std::vector<char*> args;
-      for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-      args.push_back(nullptr);
-      execv(args[0], args.data());
-      _exit(127);
-    }
-    return pid_ > 0;
-  }
-
-  pid_t pid() const { return pid_; }
-  Nanos startedAt() const { return startedAt_; }
-  const std::string& output() const { return output_; }
-  const std::vector<Chunk>& chunks() const { return chunks_; }
-  bool ended() const { return ended_; }
-
-  // Waits up to timeoutMs for output; false when nothing came.
-  bool pump(int timeoutMs) {
-    if (ended_) return false;
-    pollfd in{fd_, POLLIN, 0};
-    if (poll(&in, 1, timeoutMs) <= 0) return false;
-    char buffer[16384];
-    const ssize_t n = read(fd_, buffer, sizeof buffer);
-    const Nanos at = now(), wallAt = wallNow();
-    if (n <= 0) {
-      if (n < 0 && (errno == EINTR || errno == EAGAIN)) return false;
-      ended_ = true;
-      endedAt_ = at;
-      return false;
-    }
-    output_.append(buffer, static_cast<std::size_t>(n));
-    chunks_.push_back({at, wallAt, output_.size()});
-    return true;
-  }
-
-  bool readUntilText(std::string_view text, int timeoutMs) {
-    const Nanos deadline = now() + Nanos{timeoutMs} * 1000000;
-    while (output_.find(text) == std::string::npos) {
-      const Nanos left = deadline - now();
-      if (left <= 0 || ended_) return false;
-      pump(static_cast<int>(left / 1000000) + 1);
-    }
-    return true;
-  }
-
-  // Reads until nothing has come for quietMs; the arrival of the last chunk, if any came.
-  std::optional<Nanos> settle(int quietMs) {
-    std::optional<Nanos> last;
-    while (pump(quietMs)) last = chunks_.back().at;
-    return last;
-  }
-
-  // Reads until the program has closed the terminal; when that was seen.
-  std::optional<Nanos> readUntilEnd(int timeoutMs) {
-    const Nanos deadline = now() + Nanos{timeoutMs} * 1000000;
-    while (!ended_ && now() < deadline) pump(20);
-    if (!ended_) return std::nullopt;
-    return endedAt_;
-  }
-
-  void send(std::string_view keys) { typeKeys(fd_, keys); }
-
-  // Alt-X (or the keys given), then reaps the program; false when it had to be killed.
-  bool finish(std::string_view keys = "\x1bx") {
-    send(keys);
-    readUntilEnd(30000);
-    for (int i = 0; i < 3000; ++i) {
-      if (waitpid(pid_, nullptr, WNOHANG) == pid_) {
-        pid_ = -1;
-        return true;
-      }
-      usleep(10000);
-    }
-    return false;
-  }
-
- private:
-  pid_t pid_ = -1;
-  int fd_ = -1;
-  Nanos startedAt_ = 0, endedAt_ = 0;
-  std::string output_;
-  std::vector<Chunk> chunks_;
-  bool ended_ = false;
-};
-
-std::string besideSelf(const std::string& name) {
-  char self[4096];
-  const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-  if (n <= 0) return name;
-  const std::string path(self, static_cast<std::size_t>(n));
-  return path.substr(0, path.rfind('/') + 1) + name;
-}
-
-bool writeFile(const std::string& path, std::string_view text) {
-  std::ofstream out(path, std::ios::binary);
-  out << text;
-  return static_cast<bool>(out);
-}
-
-std::string padded(std::string s, std::size_t width) {
-  s.resize(width, ' ');
-  return s;
-}
-
-// Thirty entries whose names differ from page to page.
-std::string benchProfile() {
-  std::string p = "MENU Bench\r\n";
-  for (int i = 1; i <= 30; ++i)
-    p += padded("Entry number " + std::to_string(i), 20) + padded("/bin/true", 40) +
-         padded("--entry " + std::to_string(i), 20) + "\r\n";
-  return p;
-}
 
 struct Program {
   std::string label;
@@ -263,31 +114,6 @@ std::vector<std::vector<double>> tickLags(const std::vector<Program>& programs, 
   return lags;
 }
 
-// Instructions of a run under callgrind: a start that ends at once, or one with turns.
-std::optional<double> callgrindInstructions(const Program& p, int turns, const std::string& dir) {
-  const std::string out = dir + "/callgrind.out";
-  std::vector<std::string> argv = {"/usr/bin/valgrind", "--tool=callgrind", "-q",
-                                   "--callgrind-out-file=" + out};
-  argv.insert(argv.end(), p.argv.begin(), p.argv.end());
-  PtyRun run;
-  if (!run.start(argv) || !run.readUntilText(kKeyHelp, 60000)) return std::nullopt;
-  run.settle(300);
-  for (int i = 0; i < turns; ++i) {
-    run.send(kPageDown);
-    run.settle(150);
-  }
-  if (!run.finish()) return std::nullopt;
-  std::ifstream in(out);
-  std::string line;
-  double total = -1;
-  while (std::getline(in, line))
-    if (line.rfind("summary:", 0) == 0 || line.rfind("totals:", 0) == 0)
-      total = std::atof(line.c_str() + line.find(':') + 1);
-  std::remove(out.c_str());
-  if (total < 0) return std::nullopt;
-  return total;
-}
-
 // Seconds of `command` (run by /bin/sh), the median of runs taken in turn with the others'.
 double secondsOf(const std::string& command) {
   const Nanos t0 = now();
@@ -324,24 +150,8 @@ int main(int argc, char** argv) {
   const std::string profile = dir + "/bench.pro";
   if (!writeFile(profile, benchProfile())) return 1;
 
-  // The floor draws what the shell draws: its first frame and its turns to pages 1, 2 and 0.
-  std::vector<std::string> frames = {dir + "/frame", dir + "/page1", dir + "/page2",
-                                     dir + "/page0"};
-  {
-    PtyRun run;
-    if (!run.start({shell, profile}) || !run.readUntilText(kKeyHelp, 5000)) return 1;
-    run.settle(30);
-    std::size_t from = 0;
-    for (std::size_t i = 0; i < frames.size(); ++i) {
-      if (i > 0) {
-        run.send(kPageDown);
-        run.settle(30);
-      }
-      writeFile(frames[i], std::string_view(run.output()).substr(from));
-      from = run.output().size();
-    }
-    run.finish();
-  }
+  const std::vector<std::string> frames = floorFrames(shell, profile, dir);
+  if (frames.empty()) return 1;
 
   std::vector<Program> programs = {{"floor", {floor, frames[0], frames[1], frames[2], frames[3]}}};
   if (!previous.empty()) programs.push_back({"previous", {previous, profile}});
@@ -447,8 +257,8 @@ int main(int argc, char** argv) {
     constexpr int kTurns = 20;
     std::vector<std::string> startCells, turnCells;
     for (const Program& p : programs) {
-      const auto started = callgrindInstructions(p, 0, dir);
-      const auto turned = callgrindInstructions(p, kTurns, dir);
+      const auto started = callgrindInstructions(p.argv, 0, dir);
+      const auto turned = callgrindInstructions(p.argv, kTurns, dir);
       startCells.push_back(started ? fixed(*started / 1e6, "M", 2) : "failed");
       turnCells.push_back(started && turned ? fixed((*turned - *started) / kTurns / 1e3, "K", 1)
                                             : "failed");

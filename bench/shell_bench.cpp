@@ -392,38 +392,9 @@ class ShellRun {
   bool ended_ = false;
 };
 
-// Processor time the process has used, in nanoseconds: the scheduler's own count where the
-// kernel offers it, else user plus system clock ticks.
-std::optional<Nanos> cpuTime(pid_t pid) {
-  std::ifstream sched("/proc/" + std::to_string(pid) + "/schedstat");
-  long long ns = 0;
-  if (sched >> ns) return ns;
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string line;
-  if (!std::getline(stat, line)) return std::nullopt;
-  std::size_t close = line.rfind(')');
-  if (close == std::string::npos) return std::nullopt;
-  std::istringstream fields(line.substr(close + 2));
-  std::string field;
-  long long utime = 0, stime = 0;
-  // After the command name: state is field 3, utime field 14, stime field 15.
-  for (int i = 3; i <= 15 && fields >> field; ++i) {
-    if (i == 14) utime = std::atoll(field.c_str());
-    if (i == 15) stime = std::atoll(field.c_str());
-  }
-  return (utime + stime) * (1000000000LL / sysconf(_SC_CLK_TCK));
-}
-
 long long contextSwitches(pid_t pid) {
   return statusField(pid, "voluntary_ctxt_switches:") +
          statusField(pid, "nonvoluntary_ctxt_switches:");
-}
-
-template <typename T>
-T percentile(std::vector<T> v, double p) {
-  if (v.empty()) return T{};
-  std::sort(v.begin(), v.end());
-  return v[std::min(v.size() - 1, static_cast<std::size_t>(p * static_cast<double>(v.size())))];
 }
 
 std::string shellPath(int argc, char** argv) {

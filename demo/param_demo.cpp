@@ -38,11 +38,15 @@ int printed(const char* text) {
 int main(int argc, char** argv) {
   if (argc == 2 && std::strcmp(argv[1], "--help") == 0) return printed(kHelp);
   if (argc == 2 && std::strcmp(argv[1], "--version") == 0) return printed(kVersion);
-  Screen screen;  // the starting attribute: light grey on black
-  TerminalHost host;
-  const TerminalOptions options{.leaveKeysQueued = true,
-                                .term = std::getenv("TERM"),
-                                .glyphs = GlyphTable::forEnvironmentLocale()};
+  // The state lives for the whole run, in static storage rather than on the stack: a page of it
+  // that the run never uses is never touched.
+  static Screen screen;  // the starting attribute: light grey on black
+  static TerminalHost host;
+  static const TerminalOptions options{
+      .leaveKeysQueued = true,
+      .term = std::getenv("TERM"),
+      .glyphs = GlyphTable::forEnvironmentLocale(),
+      .utf8WhereTheTerminalDecodesIt = GlyphTable::environmentLocaleIsC()};
   if (const HostError error = host.start(STDIN_FILENO, STDOUT_FILENO, options)) {
     std::fprintf(stderr, "param_demo: %s\n", error.reason);
     return 1;

@@ -49,6 +49,11 @@ until xwininfo -name "$title" >/dev/null 2>&1; do
   sleep 0.1
 done
 sleep 1.5
-xwd -silent -name "$title" >"$work/menu.xwd"
+# The xterm's window alone, at its own size: without the X border around it, and nothing of the
+# display beside it.
+size=$(xwininfo -name "$title" | awk '/^ *Width:/ { w = $2 } /^ *Height:/ { h = $2 } END { print w "x" h }')
+xwd -silent -nobdrs -name "$title" >"$work/menu.xwd"
 convert "xwd:$work/menu.xwd" -strip "png:$png"
-echo "wrote $png"
+taken=$(identify -format '%wx%h' "$png")
+[ "$taken" = "$size" ] || { echo "$0: took $taken, but the window is $size" >&2; exit 1; }
+echo "wrote $png ($taken, the xterm window)"

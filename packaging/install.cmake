@@ -36,6 +36,21 @@ add_custom_target(compressed_docs ALL
 install(FILES packaging/copyright ${CMAKE_BINARY_DIR}/packaging/changelog.gz
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
+# The folder of the system's profiles, which a login shell reads first. It is the system's, like
+# /etc/shells, whatever the prefix; the package creates it empty and owns it (cmake --install,
+# often run as a user, leaves /etc alone).
+install(CODE "
+  set(package_prefix \"\$ENV{MENU_PACKAGE_PREFIX}\")
+  if(NOT package_prefix STREQUAL \"\")
+    # cpack installs under its staging folder, into which the package's prefix is put.
+    string(LENGTH \"\${CMAKE_INSTALL_PREFIX}\" whole)
+    string(LENGTH \"\${package_prefix}\" tail)
+    math(EXPR root_length \"\${whole} - \${tail}\")
+    string(SUBSTRING \"\${CMAKE_INSTALL_PREFIX}\" 0 \${root_length} staging)
+    file(MAKE_DIRECTORY \"\$ENV{DESTDIR}\${staging}${MENU_SYSTEM_PROFILE_DIR}\")
+  endif()
+")
+
 # The examples. In the source tree their param_demo entries name build/param_demo; installed,
 # they name the installed program, so that they work from where they are put.
 set(MENU_EXAMPLES examples/MENU.PRO examples/worked.pro examples/all_rows.pro)

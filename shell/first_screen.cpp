@@ -1,6 +1,8 @@
 // The first screen on a console that has no terminal behind it.
 #include "shell/first_screen.h"
 
+#include <memory>
+
 #include "console/model/console.h"
 #include "shell/launch_error.h"
 #include "shell/shell.h"
@@ -37,6 +39,7 @@ class NoPrograms : public ProgramStarter {
   std::int16_t runProgram(std::string_view, std::string_view) override {
     return errorNumber(LaunchError::kFileNotFound);
   }
+  ProgramEnd programEnd() const override { return {}; }
 };
 
 }  // namespace
@@ -45,6 +48,7 @@ void paintFirstScreen(Screen& screen, MenuProfile& profile, Clock& clock) {
   DetachedHost host;
   Console console(screen, host);
   NoPrograms programs;
-  MenuShell shell(console, profile, clock, programs);
-  shell.start();
+  // The shell's screen records are on the heap, off the stack.
+  const auto shell = std::make_unique<MenuShell>(console, profile, clock, programs);
+  shell->start();
 }

@@ -1,6 +1,7 @@
 #include "shell/import_command.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -8,7 +9,8 @@
 #include <cstring>
 #include <string>
 
-#include "console/model/host_result.h"
+#include "shell/import_input.h"
+#include "shell/printable_name.h"
 #include "shell/profile_import.h"
 
 namespace {
@@ -21,23 +23,50 @@ class StandardError : public CheckOutput {
   }
 };
 
-// The whole of the file open on fd.
-HostError readAll(int fd, std::string& text) {
-  char buffer[64 * 1024];
-  for (;;) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n == 0) return {};
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return {errno};
-    }
-    text.append(buffer, static_cast<std::size_t>(n));
-  }
+int cannotRead(const std::string& name, int error) {
+  std::fprintf(stderr, "menu_shell: %s: cannot be read: %s\n", name.c_str(), std::strerror(error));
+  return kImportUnreadable;
 }
 
-int cannotRead(const char* name, int error) {
-  std::fprintf(stderr, "menu_shell: %s: cannot be read: %s\n", name, std::strerror(error));
+int refused(const std::string& name, const char* why) {
+  std::fprintf(stderr, "menu_shell: %s: %s\n", name.c_str(), why);
   return kImportUnreadable;
+}
+
+constexpr const char* kTooLarge =
+    "larger than 1 MiB (1048576 bytes), which no profile needs: not imported";
+static_assert(kImportLimit == 1048576, "the message says the limit");
+constexpr const char* kNotAFile = "not a regular file or a pipe: not imported";
+
+// Opens the file to import: non-blocking, so that naming a terminal or a device cannot hang the
+// open. A pipe is opened again, blocking, so that its reads wait for a writer that has not come
+// yet; the first descriptor is kept until then, so that a writer that came never finds the pipe
+// without a reader.
+int openToImport(const char* name, const std::string& shown, int& status) {
+  const int probe = ::open(name, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (probe < 0) {
+    status = cannotRead(shown, errno);
+    return -1;
+  }
+  struct stat st {};
+  if (::fstat(probe, &st) != 0) st.st_mode = 0;
+  int fd = probe;
+  if (S_ISFIFO(st.st_mode)) {
+    fd = ::open(name, O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    const int error = errno;
+    ::close(probe);
+    if (fd < 0) {
+      status = cannotRead(shown, error);
+      return -1;
+    }
+    if (::fstat(fd, &st) != 0) st.st_mode = 0;
+  }
+  if (!importableType(st.st_mode)) {
+    ::close(fd);
+    status = refused(shown, kNotAFile);
+    return -1;
+  }
+  return fd;
 }
 
 }  // namespace
@@ -51,19 +80,25 @@ int runImport(int argc, char** argv) {
   }
   const bool standardInput = argc < 3;
   const char* name = standardInput ? "<stdin>" : argv[2];
+  const std::string shown = printableName(name);
   int fd = STDIN_FILENO;
   if (!standardInput) {
-    fd = ::open(name, O_RDONLY | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) return cannotRead(name, errno);
+    int status = 0;
+    fd = openToImport(name, shown, status);
+    if (fd < 0) return status;
   }
   std::string input;
-  const HostError read = readAll(fd, input);
+  const ImportInput read = readImportInput(fd, input);
   if (!standardInput) ::close(fd);
-  if (read) return cannotRead(name, read.number);
+  if (read.error) return cannotRead(shown, read.error.number);
+  if (read.tooLarge) return refused(shown, kTooLarge);
 
   std::string output;
   StandardError findings;
-  const int status = importProfile(name, input, output, findings);
+  int status = importProfile(name, input, output, findings);
+  // What the check would find in the result is told now, so one command says all of it.
+  SystemProgramFiles programs;
+  if (checkImported(name, output, programs, findings) != kImportClean) status = kImportFindings;
   std::fwrite(output.data(), 1, output.size(), stdout);
   if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
     std::fprintf(stderr, "menu_shell: write error on standard output\n");

@@ -3,6 +3,7 @@
 #include "shell/launch.h"
 
 #include "shell/launch_error.h"
+#include "shell/pause_line.h"
 
 void Launcher::launchEntry(int index) {
   console_.setForeground(7);
@@ -12,6 +13,9 @@ void Launcher::launchEntry(int index) {
   console_.suspend();
   launchError_ = starter_.runProgram(entry.program, entry.parameters);
   console_.resume();
+  // A program that ran leaves its output on the screen to be read, when the profile asks so.
+  if (launchError_ == 0 && profile_.pauseAfterProgram)
+    console_.pauseForKey(pauseLine(starter_.programEnd()).view());
   screen_.paintMenu();
   if (launchError_ != 0) reportFailure(entry);
 }

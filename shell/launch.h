@@ -15,6 +15,8 @@ class ProgramStarter {
  public:
   virtual ~ProgramStarter() = default;
   virtual std::int16_t runProgram(std::string_view path, std::string_view parameters) = 0;
+  // How the program that ran last ended: its exit status, or the signal that ended it.
+  virtual ProgramEnd programEnd() const = 0;
 };
 
 class Launcher {

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "console/model/command_line.h"
@@ -16,6 +17,7 @@
 #include "console/term/terminal_caps.h"
 #include "console/term/terminal_host.h"
 #include "shell/clock.h"
+#include "shell/escape_prefix.h"
 #include "shell/first_screen.h"
 #include "shell/hit_map.h"
 #include "shell/import_command.h"
@@ -32,6 +34,11 @@
 #include "shell/runtime_error.h"
 #include "shell/shell.h"
 
+// The folder of the system's profiles is a build setting.
+#ifndef MENU_SYSTEM_PROFILE_DIR
+#define MENU_SYSTEM_PROFILE_DIR "/etc/menu-shell"
+#endif
+
 namespace {
 
 constexpr char kHelp[] =
@@ -40,11 +47,18 @@ constexpr char kHelp[] =
     "  or:  menu_shell --print [PROFILE]\n"
     "  or:  menu_shell --import [FILE]\n"
     "Show the program menu of PROFILE full-screen and run its entries. Without PROFILE\n"
-    "the profile is $MENU_PROFILE when that is set and not empty, else MENU.PRO.\n"
+    "the profile is $MENU_PROFILE when that is set and not empty, else MENU.PRO; a login\n"
+    "shell reads " MENU_SYSTEM_PROFILE_DIR "/$USER.PRO or " MENU_SYSTEM_PROFILE_DIR
+    "/MENU.PRO first,\n"
+    "where they exist, and so does --check.\n"
     "\n"
     "  F1 to F10     run the program of the entry beside the key\n"
     "  PgUp, PgDn    previous or next page of ten entries\n"
     "  Alt-X         end the menu\n"
+    "  Esc x         Esc, then x within a second: end the menu as Alt-X does, where\n"
+    "                Alt-x does not reach it (tmux or screen in a stock xterm)\n"
+    "  Esc 1 .. Esc 0  Esc, then a digit within a second: F1 to F10, as Alt-1 to\n"
+    "                Alt-0 are, for keyboards without function keys\n"
     "\n"
     "      --check   read PROFILE as the menu would and say what each line does, as\n"
     "                FILE:LINE: note: and FILE:LINE: warning: lines; exit status 0 when\n"
@@ -56,8 +70,10 @@ constexpr char kHelp[] =
     "      --import  convert FILE (or standard input), written with LF or CR LF line\n"
     "                ends, in UTF-8 or code page 437, entries in their columns or as\n"
     "                name<TAB>program<TAB>parameters, into the profile the menu reads,\n"
-    "                on standard output; exit status 1 when a character or a field did\n"
-    "                not fit (said on standard error), 2 when FILE cannot be read\n"
+    "                on standard output, the program and parameter fields as written;\n"
+    "                exit status 1 when a character or a field did not fit or --check\n"
+    "                would warn of the result (said on standard error), 2 when FILE\n"
+    "                cannot be read\n"
     "      --help    display this help and exit\n"
     "      --version output version information and exit\n"
     "\n"
@@ -100,26 +116,41 @@ class StopOnEnd : public ReadStop {
   TerminalHost& host_;
 };
 
-// The profile named after the option, chosen by the rule of the shell's own command line.
-CommandLine afterOption(int argc, char** argv) {
-  return profileCommandLine(CommandLine(argc - 1, argv + 1), std::getenv(kProfileVariable));
+// The system's profiles of the user running the program.
+LoginProfiles loginProfiles() {
+  return {MENU_SYSTEM_PROFILE_DIR, std::getenv("USER")};
 }
 
+// The profile named after the option, chosen by the rule of the shell's own command line; a
+// login shell's rule with `login`.
+ProfileChoice afterOption(int argc, char** argv, ProfileFiles& files,
+                          const LoginProfiles* login = nullptr) {
+  // Asked for once a run: the command line is kept in static storage rather than on the stack.
+  static const CommandLine arguments(argc - 1, argv + 1);
+  return chooseProfile(arguments, std::getenv(kProfileVariable), login, files);
+}
+
+// With no profile named the check looks at what a login shell would read, the profile a kiosk
+// user gets, and says which that is.
 int runCheck(int argc, char** argv) {
   if (argc > 3) return usageError("--check takes one profile at most");
   SystemProfileFiles files;
   SystemProgramFiles programs;
   StandardOutput out;
-  const int status =
-      checkProfile(afterOption(argc, argv), files, programs, GlyphTable::utf8(), out);
+  const LoginProfiles login = loginProfiles();
+  static const ProfileChoice choice = afterOption(argc, argv, files, &login);
+  const int status = checkProfile(choice.name, files, programs, GlyphTable::utf8(), out,
+                                  describeChoice(choice, login));
   return flushed(status);
 }
 
 int runPrint(int argc, char** argv) {
   if (argc > 3) return usageError("--print takes one profile at most");
   SystemProfileFiles files;
-  MenuProfile profile;
-  const ProfileOutcome outcome = readProfile(profile, afterOption(argc, argv), files);
+  // The records are in static storage rather than on the stack.
+  static const ProfileChoice choice = afterOption(argc, argv, files);
+  static MenuProfile profile;
+  static const ProfileOutcome outcome = readProfile(profile, choice.name, files);
   if (outcome.status == ProfileOutcome::Status::openFailed) {
     std::fprintf(stderr, "Error opening menu profile %s\n", printableName(outcome.name).c_str());
     return kTrouble;
@@ -131,15 +162,16 @@ int runPrint(int argc, char** argv) {
   }
   SystemClock systemClock;
   FixedClock clock(systemClock);
-  Screen screen;
+  static Screen screen;
   paintFirstScreen(screen, profile, clock);
 
   const char* noColor = std::getenv("NO_COLOR");
   const bool colours = isatty(STDOUT_FILENO) && (noColor == nullptr || *noColor == '\0');
   std::string text;
   if (colours) {
-    const TerminfoEntry entry(std::getenv("TERM"));
-    const TerminalCaps caps = TerminalCaps::fromTerminfo(entry);
+    // The entry's buffer is on the heap: off the stack, and only the bytes read are touched.
+    const auto entry = std::make_unique<const TerminfoEntry>(std::getenv("TERM"));
+    static const TerminalCaps caps = TerminalCaps::fromTerminfo(*entry);
     appendScreenText(screen, GlyphTable::utf8(), &caps, text);
   } else {
     appendScreenText(screen, GlyphTable::utf8(), nullptr, text);
@@ -164,27 +196,36 @@ int main(int argc, char** argv) {
   if (argc >= 2 && std::strcmp(argv[1], "--import") == 0) return runImport(argc, argv);
 
   // The one place the process ends: every layer below hands its end up to here.
-  // The shell's state lives for the whole run.
-  MenuProfile profile;
-  Screen screen;
-  TerminalHost host;
-  const TerminalOptions options{.term = std::getenv("TERM"),
-                                .glyphs = GlyphTable::forEnvironmentLocale()};
+  // The shell's state lives for the whole run, in static storage rather than on the stack: a
+  // page of it that the session never uses is never touched.
+  static MenuProfile profile;
+  static Screen screen;
+  static TerminalHost host;
+  static const TerminalOptions options{
+      .term = std::getenv("TERM"),
+      .glyphs = GlyphTable::forEnvironmentLocale(),
+      .loneEscapeWaitMs = kMenuLoneEscapeWaitMs,
+      .utf8WhereTheTerminalDecodesIt = GlyphTable::environmentLocaleIsC()};
   if (const HostError error = host.start(STDIN_FILENO, STDOUT_FILENO, options)) {
     std::fprintf(stderr, "menu_shell: %s\n", error.reason);
     return 1;
   }
   Console console(screen, host);
 
-  const CommandLine commandLine =
-      profileCommandLine(CommandLine(argc, argv), std::getenv(kProfileVariable));
   StopOnEnd stop(host);
   SystemProfileFiles files(&stop);
-  const ProfileOutcome outcome = readProfile(profile, commandLine, files);
+  // login, su - and sshd start a login shell with a '-' before its name.
+  const LoginProfiles login = loginProfiles();
+  const bool loginShell = argc > 0 && argv[0] != nullptr && argv[0][0] == '-';
+  static const CommandLine arguments(argc, argv);
+  static const ProfileChoice choice =
+      chooseProfile(arguments, std::getenv(kProfileVariable), loginShell ? &login : nullptr, files);
+  static const ProfileOutcome outcome = readProfile(profile, choice.name, files);
   if (host.endPending()) return host.finish(host.pendingEnd());
+  // A failure, told by its error number as the run-time error report tells one.
   if (outcome.status == ProfileOutcome::Status::openFailed) {
     showOpenFailure(console, outcome.name);
-    return host.finish(console.endProgram(0));
+    return host.finish(console.endProgram(runtimeErrorNumber(outcome.failure.error)));
   }
   if (outcome.status == ProfileOutcome::Status::readFailed) {
     host.restoreTerminal();
@@ -195,8 +236,8 @@ int main(int argc, char** argv) {
   }
 
   SystemClock clock;
-  PosixProgramStarter starter(host);
-  MenuShell shell(console, profile, clock, starter);
+  static PosixProgramStarter starter(host);
+  static MenuShell shell(console, profile, clock, starter);
   // Only the menu takes clicks: they stand for the keys whose texts they land on.
   const MenuHitMap hitMap(shell.screen());
   host.usePointer(&hitMap);

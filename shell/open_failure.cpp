@@ -1,4 +1,5 @@
-// The open failure: one line on a cleared screen, then light grey on black for whatever follows.
+// The open failure: one line on a cleared screen, then light grey on black for whatever follows,
+// from the start of the line below it.
 #include "shell/open_failure.h"
 
 void showOpenFailure(Console& console, std::string_view name) {
@@ -9,4 +10,7 @@ void showOpenFailure(Console& console, std::string_view name) {
   console.writeText(name);
   console.setForeground(7);
   console.setBackground(0);
+  // Whatever the caller writes after the program starts on a line of its own. Only the cursor
+  // moves: nothing more is painted.
+  if (console.screen().cursorColumn() != 1) console.writeText("\r\n");
 }

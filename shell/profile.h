@@ -36,6 +36,7 @@ struct MenuSettings {
   std::uint8_t keysRow = 18;
   std::uint8_t titleColor = 11;
   std::uint8_t keysColor = 14;
+  std::uint8_t pauseAfterProgram = 0;  // after a program that ran, wait for a key
 
   friend bool operator==(const MenuSettings&, const MenuSettings&) = default;
 };

@@ -4,6 +4,8 @@
 #include "shell/profile_check.h"
 
 #include <algorithm>
+#include <cstring>
+#include <memory>
 #include <string>
 
 #include "shell/launch_error.h"
@@ -301,7 +303,9 @@ class Check : public ProfileObserver {
   void describeUnapplied();
   void describeApplied();
   void lineEndWarnings(std::uint32_t line, std::string_view text, std::size_t beyond);
-  void encodingWarnings(std::uint32_t line, std::string_view what, std::string_view text);
+  void encodingWarnings(std::uint32_t line, std::string_view what, std::string_view text,
+                        std::string_view handedOver = {});
+  void quoteWarning(std::uint32_t line, std::string_view parameters);
   void nulWarning(std::uint32_t line, std::string_view what, std::string_view text,
                   std::string_view consequence);
   void unixWordWarnings(std::uint32_t line, std::string_view what, std::string_view text);
@@ -336,7 +340,10 @@ void Check::lineEndWarnings(std::uint32_t line, std::string_view text, std::size
 }
 
 // Text written in UTF-8 shows as two or three code page 437 characters per letter: both ways.
-void Check::encodingWarnings(std::uint32_t line, std::string_view what, std::string_view text) {
+// Text the system gets (`handedOver` says how it goes) is right in UTF-8 on a UTF-8 system, so
+// there it is only noted.
+void Check::encodingWarnings(std::uint32_t line, std::string_view what, std::string_view text,
+                             std::string_view handedOver) {
   text = trimmedRight(text);
   bool found = false;
   std::string asUtf8;
@@ -353,6 +360,11 @@ void Check::encodingWarnings(std::uint32_t line, std::string_view what, std::str
     }
   }
   if (!found) return;
+  if (!handedOver.empty()) {
+    note(line, std::string(what) + " " + quoted(text) + ", in UTF-8 \"" + asUtf8 + "\", " +
+                   std::string(handedOver) + " byte for byte as written");
+    return;
+  }
   warning(line, std::string(what) + " " + quoted(text) + " reads as \"" + asUtf8 +
                     "\" in UTF-8: the file was probably written in UTF-8, but the shell shows "
                     "every byte as a code page 437 character (" +
@@ -471,8 +483,10 @@ void Check::describeUnapplied() {
                             std::string(kProfileItemsInWords) + "; the line has no effect");
       break;
     case Unapplied::notForAction:
-      warning(p.line, std::string(item) + " has no " + std::string(action) +
-                          ": only its colour can be set; the line has no effect");
+      warning(p.line,
+              std::string(item) + " has no " + std::string(action) +
+                  (item == "PAUSE" ? ": it is only ON or OFF" : ": only its colour can be set") +
+                  "; the line has no effect");
       break;
     case Unapplied::notDirective:
       break;
@@ -489,6 +503,9 @@ void Check::describeApplied() {
     switch (c.setting) {
       case Setting::shown:
         effect += c.item + (c.value ? " on" : " off");
+        if (c.item == "PAUSE")
+          effect += c.value ? ": after a program that ran, the menu waits for a key"
+                            : ": the menu comes back as soon as a program ends";
         break;
       case Setting::row:
         effect += "row " + decimal(c.value);
@@ -565,12 +582,13 @@ void Check::entryRead(std::uint32_t line, int index, const MenuEntry& entry, std
   text += entry.parameters.view();
   lineEndWarnings(line, text, beyond);
   encodingWarnings(line, "the name", entry.name.view());
-  encodingWarnings(line, "the parameters", entry.parameters.view());
+  encodingWarnings(line, "the parameters", entry.parameters.view(), "go to the program");
   nulWarning(line, "the name", entry.name.view(), "it shows as a blank");
   nulWarning(line, "the program", entry.program.view(), "the path the shell starts ends there");
   nulWarning(line, "the parameters", entry.parameters.view(),
              "it separates parameters like a blank");
   unixWordWarnings(line, "parameter", entry.parameters.view());
+  quoteWarning(line, entry.parameters.view());
 
   const std::string_view path = trimmedRight(entry.program);
   const bool named = !absent(entry.name);
@@ -585,8 +603,22 @@ void Check::entryRead(std::uint32_t line, int index, const MenuEntry& entry, std
   programWarnings(line, where, path);
 }
 
+// Quote marks group nothing: no shell runs, so the program gets them inside its parameters.
+void Check::quoteWarning(std::uint32_t line, std::string_view parameters) {
+  if (parameters.find_first_of("\"'") == std::string_view::npos) return;
+  std::string words;
+  eachWord(parameters, [&](std::string_view word) {
+    if (!words.empty()) words += ", ";
+    words += quoted(word);
+  });
+  warning(line, "the parameters " + quoted(trimmedRight(parameters)) +
+                    " hold quote marks: no shell runs, so they are split at blanks with the "
+                    "quote marks kept, and the program gets " +
+                    words);
+}
+
 void Check::programWarnings(std::uint32_t line, const std::string& where, std::string_view path) {
-  encodingWarnings(line, "the program", path);
+  encodingWarnings(line, "the program", path, "goes to the system");
   unixWordWarnings(line, "program", path);
   // The path the shell starts ends at a NUL.
   const std::string file(path.substr(0, path.find('\0')));
@@ -599,8 +631,16 @@ void Check::programWarnings(std::uint32_t line, const std::string& where, std::s
   if (!interpreter.empty() && (error == errorNumber(LaunchError::kFileNotFound) ||
                                error == errorNumber(LaunchError::kAccessDenied)))
     why = "its #! line names " + quoted(interpreter) + ", " + why;
+  // A bare name is a shell's habit: the menu starts the path as written, searching no PATH.
+  std::string hint;
+  if (error == errorNumber(LaunchError::kFileNotFound) && file.find('/') == std::string::npos) {
+    const std::string found = programs_.onPath(file.c_str());
+    if (!found.empty())
+      hint = "; the menu does not search PATH, where it is " + quoted(found) +
+             ": write that path in the program's columns";
+  }
   warning(line, "program " + quoted(path) + ": " + why + "; " + where + " reports " +
-                    kLaunchErrorPrefix + decimal(error));
+                    kLaunchErrorPrefix + decimal(error) + hint);
 }
 
 // The lines of the file from line `from` on, counted through the same line rules.
@@ -620,20 +660,30 @@ std::uint32_t linesFrom(ProfileFiles& files, const char* name, std::uint32_t fro
 
 int checkProfile(const CommandLine& commandLine, ProfileFiles& files, ProgramFiles& programs,
                  const GlyphTable& glyphs, CheckOutput& out) {
-  const std::string_view name =
-      commandLine.argumentCount() >= 1 ? commandLine.argument(1) : kDefaultProfileName;
+  return checkProfile(profileName(commandLine), files, programs, glyphs, out);
+}
+
+int checkProfile(std::string_view name, ProfileFiles& files, ProgramFiles& programs,
+                 const GlyphTable& glyphs, CheckOutput& out, std::string_view why) {
   Check check(name, programs, glyphs, out);
+  if (!why.empty()) check.note(0, std::string(why));
+  // The records read into, some kilobytes each, are on the heap rather than the stack.
+  const auto profile = std::make_unique<MenuProfile>();
   {
-    const std::string openName(name.substr(0, kOpenNameLimit));
-    check.setBareLineFeeds(findBareLineFeeds(files, openName.c_str()));
+    const auto whole = std::make_unique<ProfileName>();
+    whole->assign(name);
+    if (!whole->tooLong()) check.setBareLineFeeds(findBareLineFeeds(files, whole->c_str()));
   }
-  MenuProfile profile;
-  const ProfileOutcome outcome = readProfile(profile, commandLine, files, &check);
+  const std::unique_ptr<const ProfileOutcome> read(
+      new ProfileOutcome(readProfile(*profile, name, files, &check)));
+  const ProfileOutcome& outcome = *read;
   check.finish();
   if (outcome.status == ProfileOutcome::Status::openFailed) {
+    const int error = outcome.failure.error;
     check.summarise();
-    check.error(0, "cannot be opened: the shell shows \"Error opening menu profile " +
-                       check.name() + "\" and ends with status 0");
+    check.error(0, "cannot be opened (" + std::string(std::strerror(error)) +
+                       "): the shell shows \"Error opening menu profile " + check.name() +
+                       "\" and ends with status " + decimal(runtimeErrorNumber(error)));
     return kCheckUnreadable;
   }
   if (outcome.status == ProfileOutcome::Status::readFailed) {
@@ -647,8 +697,7 @@ int checkProfile(const CommandLine& commandLine, ProfileFiles& files, ProgramFil
     return kCheckUnreadable;
   }
   if (check.unreadFrom() != 0) {
-    const std::string openName(outcome.name.view().substr(0, kOpenNameLimit));
-    const std::uint32_t unread = linesFrom(files, openName.c_str(), check.unreadFrom());
+    const std::uint32_t unread = linesFrom(files, outcome.name.c_str(), check.unreadFrom());
     if (unread > 0)
       check.warning(check.unreadFrom(),
                     decimal(unread) + (unread == 1 ? " line" : " lines") +

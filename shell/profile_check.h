@@ -33,3 +33,7 @@ inline constexpr int kShownFindings = 300;
 // "MENU.PRO"). Profile bytes are written as their code page 437 glyphs from `glyphs`.
 int checkProfile(const CommandLine& commandLine, ProfileFiles& files, ProgramFiles& programs,
                  const GlyphTable& glyphs, CheckOutput& out);
+// The same for the profile named `name`, whole; `why`, when not empty, is said first as a note
+// on the file (why this profile was the one checked).
+int checkProfile(std::string_view name, ProfileFiles& files, ProgramFiles& programs,
+                 const GlyphTable& glyphs, CheckOutput& out, std::string_view why = {});

@@ -19,6 +19,18 @@ constexpr char kLF = 10;
 constexpr char kCtrlZ = 26;
 }  // namespace
 
+bool ProfileFiles::exists(const char* name) {
+  const HostResult<ByteSource*> opened = open(name);
+  if (opened.error || opened.value == nullptr) return false;
+  opened.value->close();
+  return true;
+}
+
+bool SystemProfileFiles::exists(const char* name) {
+  struct stat st {};
+  return ::stat(name, &st) == 0;
+}
+
 SystemProfileFiles::~SystemProfileFiles() {
   if (file_.fd >= 0) ::close(file_.fd);
 }
@@ -66,6 +78,7 @@ bool ProfileFile::open(const char* name) {
   next_ = end_ = 0;
   physicalEnd_ = failed_ = false;
   linesPassed_ = 0;
+  failure_ = {opened.error ? opened.error.number : 0, FileOperation::open, 0};
   return source_ != nullptr;
 }
 
@@ -78,7 +91,7 @@ bool ProfileFile::fail(int error, FileOperation operation) {
 bool ProfileFile::refill(FileOperation operation) {
   if (failed_) return false;
   if (source_ == nullptr) return fail(EBADF, operation);
-  const HostResult<std::size_t> got = source_->read(buffer_, kBufferSize);
+  const HostResult<std::size_t> got = source_->read(buffer_.get(), kBufferSize);
   if (got.error) return fail(got.error.number, operation);
   next_ = 0;
   end_ = got.value;
@@ -111,7 +124,7 @@ bool ProfileFile::takePiece(std::size_t n, std::string_view& piece, bool& more) 
   if (n == 0) return true;
   if (!fill(FileOperation::take)) return false;
   if (next_ == end_) return true;
-  const char* from = buffer_ + next_;
+  const char* from = buffer_.get() + next_;
   const std::size_t window = std::min(n, end_ - next_);
   const char* stop = lineStop(from, from + window);
   const auto count = static_cast<std::size_t>(stop - from);
@@ -140,9 +153,9 @@ bool ProfileFile::skipLine() {
     if (next_ == end_) return true;
     // Scan what is buffered for the line end or the file end; after a take that reached the
     // line end the CR is the next character.
-    const char* stop = buffer_[next_] == kCR ? buffer_ + next_ : nullptr;
-    if (stop == nullptr) stop = lineStop(buffer_ + next_, buffer_ + end_);
-    const auto i = static_cast<std::size_t>(stop - buffer_);
+    const char* stop = buffer_[next_] == kCR ? buffer_.get() + next_ : nullptr;
+    if (stop == nullptr) stop = lineStop(buffer_.get() + next_, buffer_.get() + end_);
+    const auto i = static_cast<std::size_t>(stop - buffer_.get());
     skipped_ += i - next_;
     next_ = i;
     if (i == end_) continue;

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string_view>
 
 #include "console/model/host_result.h"
@@ -27,6 +28,8 @@ class ProfileFiles {
   virtual ~ProfileFiles() = default;
   // The named file opened for reading. The source stays valid until it is closed.
   virtual HostResult<ByteSource*> open(const char* name) = 0;
+  // Whether something of that name is there, readable or not (by default: whether it opens).
+  virtual bool exists(const char* name);
 };
 
 // Asked between buffer fills of a file being read: true ends the reading there, as if the file
@@ -47,6 +50,7 @@ class SystemProfileFiles : public ProfileFiles {
   ~SystemProfileFiles() override;
 
   HostResult<ByteSource*> open(const char* name) override;
+  bool exists(const char* name) override;
 
  private:
   class Descriptor : public ByteSource {
@@ -68,7 +72,8 @@ struct FileFailure {
   std::uint32_t line = 0;  // the profile line being read, from 1
 };
 
-// One profile file read front to back through a fixed buffer. Every operation but open gives
+// One profile file read front to back through a fixed buffer, on the heap: a small profile
+// touches only its first page, and the reader's stack stays small. Every operation but open gives
 // false once a read or the close has failed; failure() then tells which and where. Nothing is
 // read again after a failure.
 class ProfileFile {
@@ -82,7 +87,7 @@ class ProfileFile {
   // Closes a file still open, for paths that end early; the result no longer matters there.
   ~ProfileFile();
 
-  // False when the file cannot be opened.
+  // False when the file cannot be opened; failure() then holds the error number.
   bool open(const char* name);
   // Takes up to n characters of the current line, stopping before a CR or a Ctrl-Z or at the
   // physical end; taken tells how many were stored at out.
@@ -133,5 +138,5 @@ class ProfileFile {
   std::uint32_t linesPassed_ = 0;
   std::size_t skipped_ = 0;
   FileFailure failure_;
-  char buffer_[kBufferSize];
+  const std::unique_ptr<char[]> buffer_ = std::make_unique_for_overwrite<char[]>(kBufferSize);
 };

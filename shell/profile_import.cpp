@@ -2,6 +2,7 @@
 // tool run once, not a part of the menu's key loop.
 #include "shell/profile_import.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -47,6 +48,22 @@ std::string glyphs(std::string_view bytes) {
   return out;
 }
 
+// Bytes kept in UTF-8 as the findings show them: their characters, and any other byte as its
+// code page 437 glyph, so that no control reaches the output.
+std::string utf8Shown(std::string_view bytes) {
+  std::string out;
+  for (std::size_t i = 0; i < bytes.size();) {
+    char32_t c = 0;
+    if (const std::size_t n = utf8Sequence(bytes.substr(i), c); n > 0 && c >= 0xA0) {
+      out += bytes.substr(i, n);
+      i += n;
+    } else {
+      appendUtf8(out, cp437ToUnicode(static_cast<std::uint8_t>(bytes[i++])));
+    }
+  }
+  return out;
+}
+
 std::string trimmedRight(std::string s) {
   while (!s.empty() && s.back() == ' ') s.pop_back();
   return s;
@@ -59,16 +76,18 @@ class Import {
 
   void line(std::string_view raw) {
     ++lineNumber_;
-    std::string text = toCp437(raw);
+    std::string text;
     switch (part_) {
       case Part::directives:
+        text = toCp437(raw);
         directive(text);
         break;
       case Part::entries:
-        entry(text);
+        text = entry(raw);
         if (++entries_ == kEntryCount) part_ = Part::rest;
         break;
       case Part::rest:
+        text = toCp437(raw);
         break;
     }
     output_ += text;
@@ -82,7 +101,7 @@ class Import {
 
   void finding(const std::string& message) {
     ++findingCount_;
-    findings_.line(name_ + ":" + std::to_string(lineNumber_) + ": " + message);
+    findings_.line(name_ + ":" + std::to_string(lineNumber_) + ": warning: " + message);
   }
 
   // The line's bytes in code page 437: UTF-8 characters become their code page 437 bytes.
@@ -123,49 +142,85 @@ class Import {
     if (first.starts_with("MENU")) part_ = Part::entries;
   }
 
-  // A line with a tab holds the fields name, program and parameters, split at runs of tabs;
-  // it is laid out in the fixed columns. Other lines already are.
-  void entry(std::string& text) {
-    if (text.find('\t') == std::string::npos) {
-      if (text.size() > kLineColumns)
-        finding("the entry line is " + std::to_string(text.size()) +
-                " characters long: the shell reads columns 1 to 80 only");
-      return;
+  // An entry line: its name is shown on the screen, so it becomes code page 437 like the other
+  // lines; its program and parameters are handed to the system, so they keep the bytes of the
+  // file as written (UTF-8 stays UTF-8) and their columns are counted in bytes. A line with a
+  // tab holds the fields name, program and parameters, split at runs of tabs, and is laid out
+  // in the fixed columns; a line without one already stands in them: its first 20 characters
+  // are the name.
+  std::string entry(std::string_view raw) {
+    if (raw.find('\t') == std::string_view::npos) {
+      const std::size_t nameEnd = characterOffset(raw, kNameColumns);
+      return toCp437(raw.substr(0, nameEnd)) + std::string(raw.substr(nameEnd));
     }
     std::string fields[3];
     int field = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-      if (text[i] != '\t') {
-        fields[field] += text[i];
+    for (std::size_t i = 0; i < raw.size(); ++i) {
+      if (raw[i] != '\t') {
+        fields[field] += raw[i];
         continue;
       }
-      while (i + 1 < text.size() && text[i + 1] == '\t') ++i;
+      while (i + 1 < raw.size() && raw[i + 1] == '\t') ++i;
       // The parameters take what follows, further tabs as blanks between parameters.
       if (field < 2)
         ++field;
       else
         fields[field] += ' ';
     }
-    const std::string name = fit(trimmedRight(fields[0]), kNameColumns, "name");
-    const std::string program = fit(trimmedRight(fields[1]), kProgramColumns, "program");
-    const std::string parameters = fit(trimmedRight(fields[2]), kParameterColumns, "parameters");
-    text = name;
-    if (program.empty() && parameters.empty()) return;
+    const std::string name = fit(trimmedRight(toCp437(fields[0])), kNameColumns, false,
+                                 "the name is", "characters", "its");
+    const std::string program =
+        fit(trimmedRight(fields[1]), kProgramColumns, utf8_, "the program is", "bytes", "its");
+    const std::string parameters = fit(trimmedRight(fields[2]), kParameterColumns, utf8_,
+                                       "the parameters are", "bytes", "their");
+    std::string text = name;
+    if (program.empty() && parameters.empty()) return text;
     text.resize(kNameColumns, ' ');
     text += program;
-    if (parameters.empty()) return;
+    if (parameters.empty()) return text;
     text.resize(kNameColumns + kProgramColumns, ' ');
     text += parameters;
+    return text;
   }
 
-  std::string fit(std::string field, std::size_t columns, const char* what) {
+  // Where the first n characters of a line end: in a UTF-8 file a character may take several
+  // bytes, elsewhere every byte is one.
+  std::size_t characterOffset(std::string_view raw, std::size_t n) const {
+    if (!utf8_) return std::min(n, raw.size());
+    std::size_t i = 0;
+    for (std::size_t count = 0; count < n && i < raw.size(); ++count) {
+      char32_t c = 0;
+      const std::size_t length = utf8Sequence(raw.substr(i), c);
+      i += length > 0 ? length : 1;
+    }
+    return i;
+  }
+
+  // A field cut to its columns. A field kept in UTF-8 loses a character whose bytes would
+  // straddle the last column whole, so that no half character is handed over.
+  std::string fit(std::string field, std::size_t columns, bool utf8, const char* what,
+                  const char* unit, const char* its) {
     if (field.size() <= columns) return field;
-    finding(std::string("the ") + what + " is " + std::to_string(field.size()) +
-            " characters long, " + std::to_string(field.size() - columns) + " more than its " +
+    const std::size_t keep = utf8 ? wholeCharacters(field, columns) : columns;
+    const std::string_view kept = std::string_view(field).substr(0, keep);
+    finding(std::string(what) + " " + std::to_string(field.size()) + " " + unit + " long, " +
+            std::to_string(field.size() - columns) + " more than " + its + " " +
             std::to_string(columns) + " columns: cut to \"" +
-            glyphs(std::string_view(field).substr(0, columns)) + "\"");
-    field.resize(columns);
+            (utf8 ? utf8Shown(kept) : glyphs(kept)) + "\"");
+    field.resize(keep);
     return field;
+  }
+
+  // The longest run of whole characters at the start of the text in at most n bytes.
+  static std::size_t wholeCharacters(std::string_view text, std::size_t n) {
+    std::size_t i = 0;
+    while (i < text.size()) {
+      char32_t c = 0;
+      const std::size_t length = std::max<std::size_t>(utf8Sequence(text.substr(i), c), 1);
+      if (i + length > n) break;
+      i += length;
+    }
+    return i;
   }
 
   std::string name_;
@@ -205,4 +260,63 @@ int importProfile(std::string_view name, std::string_view input, std::string& ou
     start = end + 1;
   }
   return import.status();
+}
+
+namespace {
+
+// The imported profile, in memory, whatever name it is opened by.
+class ImportedFile : public ProfileFiles {
+ public:
+  explicit ImportedFile(std::string_view text) { source_.text = text; }
+  HostResult<ByteSource*> open(const char*) override {
+    source_.at = 0;
+    return {&source_, {}};
+  }
+
+ private:
+  struct Source : ByteSource {
+    HostResult<std::size_t> read(char* buffer, std::size_t n) override {
+      const std::size_t count = text.copy(buffer, n, at);
+      at += count;
+      return {count, {}};
+    }
+    HostError close() override { return {}; }
+    std::string_view text;
+    std::size_t at = 0;
+  };
+  Source source_;
+};
+
+// Passes on the check's warnings and errors.
+class Complaints : public CheckOutput {
+ public:
+  Complaints(std::string_view name, CheckOutput& out) : name_(printableName(name)), out_(out) {}
+  void line(std::string_view text) override {
+    // NAME, then :LINE when there is one, then ": KIND: ".
+    std::string_view rest = text.substr(std::min(name_.size(), text.size()));
+    if (rest.starts_with(':')) {
+      std::size_t digits = 1;
+      while (digits < rest.size() && rest[digits] >= '0' && rest[digits] <= '9') ++digits;
+      rest.remove_prefix(digits);
+    }
+    if (!rest.starts_with(": warning: ") && !rest.starts_with(": error: ")) return;
+    ++count_;
+    out_.line(text);
+  }
+  int count() const { return count_; }
+
+ private:
+  std::string name_;
+  CheckOutput& out_;
+  int count_ = 0;
+};
+
+}  // namespace
+
+int checkImported(std::string_view name, std::string_view output, ProgramFiles& programs,
+                  CheckOutput& findings) {
+  ImportedFile file(output);
+  Complaints complaints(name, findings);
+  checkProfile(name, file, programs, GlyphTable::utf8(), complaints);
+  return complaints.count() > 0 ? kImportFindings : kImportClean;
 }

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "shell/profile_check.h"
+#include "shell/program_files.h"
 
 // The import's exit statuses.
 inline constexpr int kImportClean = 0;       // every character and field fits
@@ -19,4 +20,11 @@ inline constexpr int kImportUnreadable = 2;  // the file cannot be read
 // lacks, written as '?'; a field longer than its columns, cut to them) is told to `findings` as
 // "NAME:LINE: ..." lines. Gives kImportClean or kImportFindings.
 int importProfile(std::string_view name, std::string_view input, std::string& output,
+                  CheckOutput& findings);
+
+// What the profile check finds in `output`, the profile an import wrote, told to `findings` as
+// the import's own: its warnings and errors only (a note says what a line does, which the
+// import does not), under the name of the file imported, whose lines they are. Gives
+// kImportFindings when there is one, else kImportClean.
+int checkImported(std::string_view name, std::string_view output, ProgramFiles& programs,
                   CheckOutput& findings);

@@ -3,9 +3,10 @@
 
 #include <string_view>
 
-inline constexpr std::string_view kProfileItems[] = {
-    "BACK", "BAR1", "BAR2", "BAR3", "BAR4", "DATE", "TIME", "KEYS", "TITLE", "PFKEY", "NAMES"};
+inline constexpr std::string_view kProfileItems[] = {"BACK",  "BAR1",  "BAR2",  "BAR3",
+                                                     "BAR4",  "DATE",  "TIME",  "KEYS",
+                                                     "TITLE", "PFKEY", "NAMES", "PAUSE"};
 
 // The same list as the check's messages word it.
 inline constexpr std::string_view kProfileItemsInWords =
-    "BACK, BAR1 to BAR4, DATE, TIME, KEYS, TITLE, PFKEY and NAMES";
+    "BACK, BAR1 to BAR4, DATE, TIME, KEYS, TITLE, PFKEY, NAMES and PAUSE";

@@ -2,6 +2,7 @@
 #include "shell/profile_reader.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <iterator>
 
@@ -79,10 +80,15 @@ bool isItem(std::string_view item) {
   return false;
 }
 
-// Every item has a colour: a frame's, or a row of the colour tables; every row is an item.
+// PAUSE is only ON or OFF: whether the menu waits for a key after a program.
+constexpr std::string_view kPauseItem = "PAUSE";
+
+// Every item but PAUSE has a colour: a frame's, or a row of the colour tables; every row is an
+// item.
 constexpr bool itemsMatchColours() {
   std::size_t rows = 0;
   for (std::string_view item : kProfileItems) {
+    if (is(item, kPauseItem)) continue;
     std::size_t found = frameOf(item) >= 0 ? 1 : 0;
     for (const WideColour& c : kWideColours) found += is(item, c.item);
     for (const NarrowColour& c : kNarrowColours) found += is(item, c.item);
@@ -96,6 +102,11 @@ static_assert(itemsMatchColours());
 // False when the item has no shown flag.
 bool setShown(MenuProfile& profile, std::string_view item, std::uint8_t shown,
               std::string_view number, ProfileObserver* observer) {
+  if (is(item, kPauseItem)) {
+    profile.pauseAfterProgram = shown;
+    if (observer) observer->settingChanged(kPauseItem, Setting::shown, shown);
+    return true;
+  }
   if (const int frame = frameOf(item); frame >= 0) {
     profile.barShown[static_cast<std::size_t>(frame)] = shown;
     if (observer) observer->settingChanged(item, Setting::shown, shown);
@@ -190,21 +201,27 @@ void applyDirective(MenuProfile& profile, const DirectiveWords& words, ProfileOb
   observer->lineUnapplied(isItem(item) ? Unapplied::notForAction : Unapplied::unknownItem);
 }
 
+std::string_view profileName(const CommandLine& commandLine) {
+  return commandLine.argumentCount() >= 1 ? commandLine.argument(1) : kDefaultProfileName;
+}
+
 ProfileOutcome readProfile(MenuProfile& profile, const CommandLine& commandLine,
                            ProfileFiles& files, ProfileObserver* observer) {
+  return readProfile(profile, profileName(commandLine), files, observer);
+}
+
+ProfileOutcome readProfile(MenuProfile& profile, std::string_view name, ProfileFiles& files,
+                           ProfileObserver* observer) {
   setDefaults(profile);
   ProfileOutcome outcome;
-  outcome.name.assign(commandLine.argumentCount() >= 1 ? commandLine.argument(1)
-                                                       : kDefaultProfileName);
-
-  char openName[kOpenNameLimit + 1];
-  const std::size_t openLength = std::min(outcome.name.size(), kOpenNameLimit);
-  std::memcpy(openName, outcome.name.view().data(), openLength);
-  openName[openLength] = '\0';
+  outcome.name.assign(name);
 
   ProfileFile file(files);
-  if (!file.open(openName)) {
+  // A name the system cannot take is never cut to one it can: that would be another file.
+  if (outcome.name.tooLong() || !file.open(outcome.name.c_str())) {
     outcome.status = ProfileOutcome::Status::openFailed;
+    outcome.failure = {outcome.name.tooLong() ? ENAMETOOLONG : file.failure().error,
+                       FileOperation::open, 0};
     return outcome;
   }
 

@@ -4,6 +4,7 @@
 // reading went (open_failure.h and runtime_error.h give what the caller shows of a failure).
 #pragma once
 
+#include <climits>
 #include <cstdint>
 #include <string_view>
 
@@ -14,8 +15,34 @@
 #include "shell/split_line.h"
 
 inline constexpr std::string_view kDefaultProfileName = "MENU.PRO";
-// The name used to open the file is at most this long; the message shows the whole name.
-inline constexpr std::size_t kOpenNameLimit = 79;
+
+// A profile file's name, kept whole up to the system's limit on a path (PATH_MAX, its NUL
+// included). A longer name is kept cut, for the message only: it is never opened.
+class ProfileName {
+ public:
+  static constexpr std::size_t kMax = PATH_MAX - 1;
+
+  ProfileName() { data_[0] = '\0'; }
+  void assign(std::string_view name) {
+    tooLong_ = name.size() > kMax;
+    size_ = tooLong_ ? kMax : name.size();
+    name.copy(data_, size_);
+    data_[size_] = '\0';
+  }
+  std::string_view view() const { return {data_, size_}; }
+  operator std::string_view() const { return view(); }  // NOLINT: implicit on purpose
+  const char* c_str() const { return data_; }
+  std::size_t size() const { return size_; }
+  // The name given was longer than the system allows (ENAMETOOLONG).
+  bool tooLong() const { return tooLong_; }
+
+  friend bool operator==(const ProfileName& a, std::string_view b) { return a.view() == b; }
+
+ private:
+  char data_[kMax + 1];  // only up to the NUL at size_ is ever read: the rest is not set up
+  std::size_t size_ = 0;
+  bool tooLong_ = false;
+};
 
 // What the reader makes of the profile, told line by line as it reads. Every call does nothing
 // by default; the shell passes no observer, and the profile check turns the calls into findings.
@@ -59,14 +86,20 @@ class ProfileObserver {
 struct ProfileOutcome {
   enum class Status { read, openFailed, readFailed };
   Status status = Status::read;
-  Text<255> name;       // the file name as chosen, whole
-  FileFailure failure;  // what failed, for readFailed
+  ProfileName name;     // the file name as chosen, whole
+  FileFailure failure;  // what failed, for openFailed (its error number) and readFailed
 };
+
+// The name of the profile that commandLine chooses: its first parameter, else "MENU.PRO".
+std::string_view profileName(const CommandLine& commandLine);
 
 // Sets the defaults, then reads the file named by the first parameter of commandLine, else
 // "MENU.PRO", once from front to back, and closes it. An observer hears what each line does.
 ProfileOutcome readProfile(MenuProfile& profile, const CommandLine& commandLine,
                            ProfileFiles& files, ProfileObserver* observer = nullptr);
+// The same for the file named `name`, whole.
+ProfileOutcome readProfile(MenuProfile& profile, std::string_view name, ProfileFiles& files,
+                           ProfileObserver* observer = nullptr);
 
 // Applies the SET line cut into words; lines whose item or action is unknown change nothing.
 void applyDirective(MenuProfile& profile, const DirectiveWords& words,

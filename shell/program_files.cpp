@@ -8,6 +8,8 @@
 #include <fcntl.h>
 
 #include <cerrno>
+#include <cstdlib>
+#include <string_view>
 
 #include "shell/program_start.h"
 
@@ -63,4 +65,23 @@ std::int16_t SystemProgramFiles::launchError(const char* path) {
   if (!S_ISREG(used.st_mode) || ::access(interpreter.c_str(), X_OK) != 0)
     return launchErrorFor(EACCES, path);
   return 0;
+}
+
+std::string SystemProgramFiles::onPath(const char* name) {
+  const char* path = std::getenv("PATH");
+  if (path == nullptr) return {};
+  const std::string_view directories(path);
+  for (std::size_t from = 0; from <= directories.size();) {
+    std::size_t to = directories.find(':', from);
+    if (to == std::string_view::npos) to = directories.size();
+    // An empty element is the current directory, where the program was looked for already.
+    if (to > from) {
+      std::string candidate(directories.substr(from, to - from));
+      candidate += '/';
+      candidate += name;
+      if (launchError(candidate.c_str()) == 0) return candidate;
+    }
+    from = to + 1;
+  }
+  return {};
 }

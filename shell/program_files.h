@@ -14,6 +14,10 @@ class ProgramFiles {
   // The interpreter named by the #! line that the program file starts with, or empty when it
   // has none or cannot be read: it explains an error 2 or 5 of a file that exists.
   virtual std::string scriptInterpreter(const char* /*path*/) { return {}; }
+  // Where a search of PATH would find a program named without a directory, as a shell finds
+  // it: the first PATH directory that holds such a file that can be started. Empty when none
+  // does. The menu itself never searches PATH; this tells a user what to write instead.
+  virtual std::string onPath(const char* /*name*/) { return {}; }
 };
 
 // The machine's files, looked at from the current directory as the shell starts them. A
@@ -23,4 +27,5 @@ class SystemProgramFiles : public ProgramFiles {
  public:
   std::int16_t launchError(const char* path) override;
   std::string scriptInterpreter(const char* path) override;
+  std::string onPath(const char* name) override;
 };

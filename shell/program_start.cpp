@@ -7,6 +7,7 @@
 #include <climits>
 #include <csignal>
 #include <cstring>
+#include <optional>
 
 #include <spawn.h>
 #include <sys/stat.h>
@@ -30,19 +31,20 @@ struct ArgumentVector {
   char* argv[1 + (kMaxTail + 1) / 2 + 1] = {};
 };
 
-// Fills args; false when the path is empty.
-bool prepare(ArgumentVector& args, std::string_view path, std::string_view parameters) {
+// Fills args, splitting the parameters in tail; false when the path is empty.
+bool prepare(ArgumentVector& args, std::optional<CommandLine>& tail, std::string_view path,
+             std::string_view parameters) {
   path = path.substr(0, kMaxPath);
   while (!path.empty() && path.back() == ' ') path.remove_suffix(1);
   std::memcpy(args.path, path.data(), path.size());
   args.path[path.size()] = '\0';
   if (args.path[0] == '\0') return false;
 
-  const CommandLine tail(parameters.substr(0, kMaxTail));
+  tail.emplace(parameters.substr(0, kMaxTail));
   std::size_t count = 0, used = 0;
   args.argv[count++] = args.path;
-  for (int i = 1; i <= tail.argumentCount(); ++i) {
-    const std::string_view word = tail.argument(i);
+  for (int i = 1; i <= tail->argumentCount(); ++i) {
+    const std::string_view word = tail->argument(i);
     char* stored = args.strings + used;
     std::memcpy(stored, word.data(), word.size());
     stored[word.size()] = '\0';
@@ -56,7 +58,7 @@ bool prepare(ArgumentVector& args, std::string_view path, std::string_view param
 bool directoryExists(const char* path) {
   const char* slash = std::strrchr(path, '/');
   if (slash == nullptr) return true;  // the current directory
-  char directory[PATH_MAX];
+  char directory[kMaxPath + 1];
   const std::size_t length = slash == path ? 1 : static_cast<std::size_t>(slash - path);
   if (length >= sizeof directory) return false;
   std::memcpy(directory, path, length);
@@ -90,8 +92,9 @@ std::int16_t launchErrorFor(int error, const char* path) {
 }
 
 std::int16_t PosixProgramStarter::runProgram(std::string_view path, std::string_view parameters) {
+  end_ = {};
   ArgumentVector args;
-  if (!prepare(args, path, parameters)) return errorNumber(LaunchError::kFileNotFound);
+  if (!prepare(args, tail_, path, parameters)) return errorNumber(LaunchError::kFileNotFound);
 
   posix_spawnattr_t attributes;
   if (int error = posix_spawnattr_init(&attributes); error != 0)
@@ -112,7 +115,7 @@ std::int16_t PosixProgramStarter::runProgram(std::string_view path, std::string_
   const int error = posix_spawn(&child, args.path, nullptr, &attributes, args.argv, environ);
   posix_spawnattr_destroy(&attributes);
   if (error != 0) return launchErrorFor(error, args.path);
-  // The exit status is the program's own affair; only the reaping matters.
-  watch_.waitForJob(child);
+  // The exit status is not the launch's affair; it is kept for the pause after the program.
+  end_ = watch_.waitForJob(child);
   return 0;
 }

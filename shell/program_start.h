@@ -4,8 +4,10 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
+#include "console/model/command_line.h"
 #include "console/model/job_watch.h"
 #include "shell/launch.h"
 
@@ -20,11 +22,17 @@ class PosixProgramStarter : public ProgramStarter {
 
   explicit PosixProgramStarter(JobWatch& watch) : watch_(watch) {}
   std::int16_t runProgram(std::string_view path, std::string_view parameters) override;
+  ProgramEnd programEnd() const override { return end_; }
 
  private:
   JobWatch& watch_;
+  ProgramEnd end_;
+  // The parameter text split into arguments, kept here rather than on the stack (its record
+  // holds a command tail of 4 KB).
+  std::optional<CommandLine> tail_;
 };
 
 // The error number of a start that failed with errno `error` for the program file at `path`
-// (NUL-terminated): ENOENT is 2 when the file's directory exists and 3 when it does not.
+// (NUL-terminated, an entry's program of at most kMaxPath bytes): ENOENT is 2 when the file's
+// directory exists and 3 when it does not, or is longer than any entry's path.
 std::int16_t launchErrorFor(int error, const char* path);

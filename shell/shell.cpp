@@ -29,8 +29,15 @@ void MenuShell::pass() {
     idleStep();
     return;
   }
-  if (console_.readKey() != 0) return;  // ordinary keys are dropped
-  lastKey_ = console_.readKey();
+  const std::uint8_t key = console_.readKey();
+  if (key != 0) {
+    // Ordinary keys are dropped, but for the second key of an Esc prefix.
+    const std::uint8_t code = escapePrefix_.ordinaryKey(key, console_.keyTime());
+    if (code == 0) return;
+    lastKey_ = code;
+  } else {
+    lastKey_ = escapePrefix_.extendedKey(console_.readKey());
+  }
   console_.setForeground(7);
   console_.setBackground(0);
   if (lastKey_ >= scan::kF1 && lastKey_ <= scan::kF10) {

@@ -9,6 +9,7 @@
 #include "console/model/scan_codes.h"
 #include "console/model/text.h"
 #include "shell/clock.h"
+#include "shell/escape_prefix.h"
 #include "shell/launch.h"
 #include "shell/profile.h"
 #include "shell/screen.h"
@@ -52,5 +53,6 @@ class MenuShell {
   MenuScreen screen_;
   std::uint8_t lastKey_ = 0;
   bool quit_ = false;
+  EscapePrefix escapePrefix_;
   Launcher launcher_;
 };

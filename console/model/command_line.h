@@ -31,9 +31,10 @@ class CommandLine {
   void appendTail(std::string_view s);
   void split();
 
-  char text_[kMaxTail] = {};
+  // Only the first size_ bytes and count_ parameters are ever read: the rest is not set up.
+  char text_[kMaxTail];
   std::size_t size_ = 0;
-  std::uint16_t start_[kMaxParameters] = {};
-  std::uint16_t length_[kMaxParameters] = {};
+  std::uint16_t start_[kMaxParameters];
+  std::uint16_t length_[kMaxParameters];
   int count_ = 0;
 };

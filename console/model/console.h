@@ -32,6 +32,8 @@ class Console {
   // Waits for a key and takes it: an extended key gives 0, then its scan code. Gives 0 at once
   // when an end is pending.
   std::uint8_t readKey();
+  // When the key readKey took last was pressed (milliseconds, a clock that only goes forward).
+  long keyTime() { return host_.keyTimeMs(); }
   // Shows pending output, then sleeps until a key may be waiting or timeoutMs pass.
   void waitForKey(int timeoutMs);
   // The same, until a key may be waiting or the wall clock's second turns (fallbackMs: the time
@@ -47,6 +49,10 @@ class Console {
   // Hands the terminal to a started program and takes it back afterwards.
   void suspend() { host_.suspend(screen_); }
   void resume() { host_.resume(); }
+  // After resume: the line under the program's output, and a wait for a key pressed after it.
+  void pauseForKey(std::string_view line) {
+    if (!host_.endPending()) host_.pauseForKey(line);
+  }
 
   Screen& screen() { return screen_; }
   const Screen& screen() const { return screen_; }

@@ -4,6 +4,8 @@
 // The real terminal implements it; tests hand in a fake.
 #pragma once
 
+#include <string_view>
+
 class Screen;
 
 // How the program is to end: with an exit status, or by a signal (raised again once the
@@ -22,6 +24,9 @@ class ConsoleHost {
   virtual bool keyWaiting() = 0;
   // The next readKey result (0 to 255) if one is ready, else -1. Never blocks.
   virtual int takeKey() = 0;
+  // When the key of the result takeKey gave last was pressed, in milliseconds of a clock that
+  // only goes forward. A host that cannot tell says 0 for every key.
+  virtual long keyTimeMs() { return 0; }
   // Sleeps until input may be waiting, a signal arrives, or timeoutMs pass (-1: no timeout).
   virtual void waitForInput(int timeoutMs) = 0;
   // As waitForInput, and also until the wall clock's second turns or the system clock is set.
@@ -40,6 +45,11 @@ class ConsoleHost {
   // Hands the terminal to another program (modes as found, cursor shown) and takes it back.
   virtual void suspend(const Screen& screen) = 0;
   virtual void resume() = 0;
+  // Right after resume, before anything is drawn: writes the line on a fresh line below what
+  // the program left on the terminal and waits for a key pressed from then on, which it takes;
+  // keys typed earlier stay queued, in order. The interrupt key and an end end the wait as they
+  // end the program. A host that shows nothing of its own does not wait.
+  virtual void pauseForKey(std::string_view /*line*/) {}
 
   // Asks for the end with an exit status. The first end asked for, or the signal's that came
   // first, holds.

@@ -93,6 +93,12 @@ char32_t cp437ToUnicode(std::uint8_t b) {
   return kHigh[b - 128];
 }
 
+bool holdsC1Byte(std::string_view bytes) {
+  for (char c : bytes)
+    if (static_cast<unsigned char>(c) >= 0x80 && static_cast<unsigned char>(c) <= 0x9F) return true;
+  return false;
+}
+
 char asciiStandIn(std::uint8_t b) {
   if (b < 32) return kLowAscii[b];
   if (b < 127) return static_cast<char>(b);
@@ -134,13 +140,25 @@ bool localeNameSaysUtf8(std::string_view name) {
   return n == 4 && std::string_view(letters, n) == "utf8";
 }
 
+bool localeNameIsC(const char* name) {
+  return name == nullptr || std::strcmp(name, "C") == 0 || std::strcmp(name, "POSIX") == 0;
+}
+
+namespace {
+const char* environmentCtype() {
+  return environmentCtypeName(std::getenv("LC_ALL"), std::getenv("LC_CTYPE"), std::getenv("LANG"));
+}
+}  // namespace
+
+bool GlyphTable::environmentLocaleIsC() {
+  return localeNameIsC(environmentCtype());
+}
+
 GlyphTable GlyphTable::forEnvironmentLocale() {
-  const char* name =
-      environmentCtypeName(std::getenv("LC_ALL"), std::getenv("LC_CTYPE"), std::getenv("LANG"));
+  const char* name = environmentCtype();
   // Loading a locale reads its alias list and maps its tables: a tenth of a millisecond that
   // the first frame would wait for, when the name already says what the glyphs must be.
-  if (name == nullptr || std::strcmp(name, "C") == 0 || std::strcmp(name, "POSIX") == 0)
-    return ascii();
+  if (localeNameIsC(name)) return ascii();
   if (localeNameSaysUtf8(name)) return utf8();
   std::setlocale(LC_CTYPE, "");
   return forCurrentLocale();
@@ -158,6 +176,9 @@ GlyphTable GlyphTable::forCurrentLocale() {
     auto c = static_cast<wchar_t>(cp437ToUnicode(static_cast<std::uint8_t>(b)));
     std::size_t n = std::wcrtomb(buffer, c, &state);
     if (n == static_cast<std::size_t>(-1) || n == 0 || n > sizeof(Glyph::bytes)) continue;
+    // A byte 0x80-0x9F is a C1 control to an 8-bit terminal (KOI8-R's 0x9B is CSI): the
+    // stand-in goes out instead of a glyph that holds one.
+    if (holdsC1Byte(std::string_view(buffer, n))) continue;
     Glyph& g = t.glyphs_[b];
     std::memcpy(g.bytes, buffer, n);
     g.size = static_cast<std::uint8_t>(n);

@@ -5,10 +5,22 @@
 #pragma once
 
 #include <sys/types.h>
+#include <sys/wait.h>
+
+#include "console/model/console_host.h"
 
 class JobWatch {
  public:
   virtual ~JobWatch() = default;
-  // pid leads a process group of its own. Returns once it has ended and been reaped.
-  virtual void waitForJob(pid_t pid) = 0;
+  // pid leads a process group of its own. Returns once it has ended and been reaped, with how
+  // it ended (an exit status of 0 when that cannot be known).
+  virtual ProgramEnd waitForJob(pid_t pid) = 0;
 };
+
+// How a program ended, from the status waitpid gave for it: its exit status, or the signal
+// that ended it (with 128 + the signal as its status, as shells report it).
+inline ProgramEnd programEndFrom(int waitStatus) {
+  if (WIFEXITED(waitStatus)) return {WEXITSTATUS(waitStatus), 0};
+  if (WIFSIGNALED(waitStatus)) return {128 + WTERMSIG(waitStatus), WTERMSIG(waitStatus)};
+  return {};
+}

@@ -85,11 +85,15 @@ unsigned char altScanCode(unsigned char c) {
   return 0;
 }
 
-KeyDecoder::KeyDecoder(int delayMs, int sequenceDelayMs)
-    : delayMs_(delayMs < 0 ? 0 : delayMs),
-      sequenceDelayMs_(sequenceDelayMs < delayMs_ ? delayMs_ : sequenceDelayMs) {
+KeyDecoder::KeyDecoder(int delayMs, int sequenceDelayMs) : sequenceDelayMs_(sequenceDelayMs) {
+  setDelayMs(delayMs);
   const std::span<const KeySequence> builtin = builtinKeySequences();
   for (std::size_t i = 0; i < kBuiltinKeyCount; ++i) builtinCodes_[i] = builtin[i].scanCode;
+}
+
+void KeyDecoder::setDelayMs(int delayMs) {
+  delayMs_ = delayMs < 0 ? 0 : delayMs;
+  if (sequenceDelayMs_ < delayMs_) sequenceDelayMs_ = delayMs_;
 }
 
 bool KeyDecoder::addSequence(std::string_view bytes, unsigned char scanCode) {
@@ -147,8 +151,8 @@ std::size_t KeyDecoder::room() const {
 std::size_t KeyDecoder::feed(const unsigned char* bytes, std::size_t n, long nowMs) {
   resolveIfDue(nowMs);
   std::size_t taken = 0;
+  if (n > 0 && room() > 0) lastByteMs_ = nowMs;
   while (taken < n && room() > 0) pushByte(bytes[taken++]);
-  if (taken > 0) lastByteMs_ = nowMs;
   return taken;
 }
 
@@ -158,6 +162,7 @@ void KeyDecoder::pushByte(unsigned char b) {
     skipping_ = false;
     if (isFinalByte(b)) return;
   }
+  pendingMs_[pendingLen_] = lastByteMs_;
   pending_[pendingLen_++] = static_cast<char>(b);
   decode(false);
 }
@@ -166,9 +171,14 @@ void KeyDecoder::decode(bool timedOut) {
   while (pendingLen_ > 0) {
     const std::size_t used = decodeOne(timedOut);
     if (used == 0) return;
-    pendingLen_ -= used;
-    std::memmove(pending_, pending_ + used, pendingLen_);
+    dropPending(used);
   }
+}
+
+void KeyDecoder::dropPending(std::size_t used) {
+  pendingLen_ -= used;
+  std::memmove(pending_, pending_ + used, pendingLen_);
+  std::memmove(pendingMs_, pendingMs_ + used, pendingLen_ * sizeof pendingMs_[0]);
 }
 
 // Decides what the first pending bytes are: returns how many it used up, 0 to wait for more.
@@ -214,6 +224,7 @@ std::size_t KeyDecoder::decodeOne(bool timedOut) {
       }
       return pendingLen_;  // an unfinished sequence is dropped, not typed
     case Shape::kComplete:
+      noteCursorReport(pending.substr(0, syntax.length));
       return syntax.length;  // an unknown sequence is dropped whole
     case Shape::kAborted:
       if (syntax.length == 2 && second == 'O') emitExtended(altScanCode(second));
@@ -243,6 +254,28 @@ std::size_t KeyDecoder::decodeMouse(std::string_view pending, bool timedOut) {
     default:
       return report.length;
   }
+}
+
+void KeyDecoder::noteCursorReport(std::string_view sequence) {
+  // ESC [ digits ; digits R, the row not 1 (a row of 1 matched its key before this).
+  if (sequence.size() < 6 || sequence[1] != '[' || sequence.back() != 'R') return;
+  int numbers[2] = {0, 0}, count = 0;
+  bool digit = false;
+  for (std::size_t i = 2; i + 1 < sequence.size(); ++i) {
+    const char c = sequence[i];
+    if (c >= '0' && c <= '9' && numbers[count] < 100000) {
+      numbers[count] = numbers[count] * 10 + (c - '0');
+      digit = true;
+    } else if (c == ';' && count == 0 && digit) {
+      count = 1;
+      digit = false;
+    } else {
+      return;
+    }
+  }
+  if (count != 1 || !digit || numbers[0] == 1) return;
+  report_ = {numbers[0], numbers[1]};
+  reportWaiting_ = true;
 }
 
 void KeyDecoder::clicked(const MouseClick& click) {
@@ -290,7 +323,10 @@ void KeyDecoder::resolveIfDue(long nowMs) {
 
 void KeyDecoder::emit(unsigned char result, std::uint16_t mark) {
   if (resultCount_ == kMaxResults) return;  // room() keeps feed from getting here
-  results_[(resultHead_ + resultCount_) % kMaxResults] = static_cast<std::uint16_t>(result | mark);
+  const std::size_t at = (resultHead_ + resultCount_) % kMaxResults;
+  results_[at] = static_cast<std::uint16_t>(result | mark);
+  // Results are made only while the key's first byte is the first one pending.
+  resultMs_[at] = pendingLen_ > 0 ? pendingMs_[0] : lastByteMs_;
   ++resultCount_;
 }
 
@@ -304,6 +340,7 @@ int KeyDecoder::next(long nowMs) {
   resolveIfDue(nowMs);
   if (resultCount_ == 0) return -1;
   const std::uint16_t r = results_[resultHead_];
+  keyTimeMs_ = resultMs_[resultHead_];
   resultHead_ = (resultHead_ + 1) % kMaxResults;
   --resultCount_;
   tookScanCode_ = (r & kScanCodeMark) != 0;

@@ -32,6 +32,8 @@ class KeyDecoder {
   // its next byte before it is resolved (the ESC key, or Alt with the next key);
   // sequenceDelayMs how long a sequence that has clearly begun (ESC [, ESC O) waits.
   explicit KeyDecoder(int delayMs = kDefaultDelayMs, int sequenceDelayMs = kSequenceDelayMs);
+  // Changes the wait of a lone ESC from now on (a begun sequence waits at least as long).
+  void setDelayMs(int delayMs);
 
   // Adds (or re-maps) a sequence for an extended key. It must start with ESC and be 2 to
   // kMaxSequence bytes long. False when refused or when the table is full.
@@ -48,6 +50,9 @@ class KeyDecoder {
   int next(long nowMs);
   // True when the result next gave last was the scan code of an extended key, not a byte typed.
   bool tookScanCode() const { return tookScanCode_; }
+  // When the first byte of the key of the result next gave last arrived (the time feed was
+  // given): the moment the key was pressed, however long its bytes then waited.
+  long keyTimeMs() const { return keyTimeMs_; }
   // True when a result is ready; takes nothing.
   bool hasKey(long nowMs);
   // Milliseconds until a waiting partial sequence is resolved (0: due now), -1 when none waits.
@@ -64,6 +69,20 @@ class KeyDecoder {
   // so that no part of the click is left in the terminal's queue for whoever reads next once
   // the key has been acted on. A wheel step gives its key at once. Without a map (null, the
   // start) every report is dropped.
+  // A cursor position report (ESC [ row ; column R) on a row other than 1 is the terminal's
+  // answer to a question, never a key: it is kept aside, the keys around it keep their order.
+  // On row 1 its form is also xterm's Shift-F3 (ESC [ 1 ; 2 R), which stays the key.
+  struct CursorReport {
+    int row = 0, column = 0;  // 1-based
+  };
+  // The last report since the last take; false when none came.
+  bool takeCursorReport(CursorReport& report) {
+    if (!reportWaiting_) return false;
+    report = report_;
+    reportWaiting_ = false;
+    return true;
+  }
+
   void setPointerMap(const PointerMap* map) {
     pointer_ = map;
     pressedKey_ = 0;
@@ -89,6 +108,7 @@ class KeyDecoder {
   void decode(bool timedOut);
   std::size_t decodeOne(bool timedOut);
   std::size_t decodeMouse(std::string_view pending, bool timedOut);
+  void noteCursorReport(std::string_view sequence);
   void clicked(const MouseClick& click);
   void resolveIfDue(long nowMs);
   int currentDelayMs() const;
@@ -96,6 +116,7 @@ class KeyDecoder {
   static constexpr std::uint16_t kScanCodeMark = 0x100;
   void emit(unsigned char result, std::uint16_t mark = 0);
   void emitExtended(unsigned char scanCode);
+  void dropPending(std::size_t used);
 
   int delayMs_;
   int sequenceDelayMs_;
@@ -107,6 +128,7 @@ class KeyDecoder {
   std::size_t addedCount_ = 0;
 
   char pending_[kMaxPending] = {};
+  long pendingMs_[kMaxPending] = {};  // when each pending byte arrived
   std::size_t pendingLen_ = 0;
   bool skipping_ = false;  // inside an over-long sequence: drop it up to its final byte
   long lastByteMs_ = 0;
@@ -114,8 +136,14 @@ class KeyDecoder {
   int pressedKey_ = 0;              // the key of the press whose release is awaited, or 0
   std::uint8_t pressedButton_ = 0;  // and its button
 
-  std::uint16_t results_[kMaxResults] = {};
+  CursorReport report_;
+  bool reportWaiting_ = false;
+
+  // A ring: only the resultCount_ entries from resultHead_ on are ever read.
+  std::uint16_t results_[kMaxResults];
+  long resultMs_[kMaxResults];  // when the first byte of each result's key arrived
   std::size_t resultHead_ = 0;
   std::size_t resultCount_ = 0;
   bool tookScanCode_ = false;
+  long keyTimeMs_ = 0;
 };

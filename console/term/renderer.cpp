@@ -7,6 +7,7 @@
 #include <array>
 #include <cstring>
 
+#include "console/term/line_drawing.h"
 #include "console/term/mouse_support.h"
 
 namespace {
@@ -63,6 +64,7 @@ Renderer::Renderer(const TerminalCaps& caps, const GlyphTable& glyphs, OutputSin
   backspace_ = caps_.get(Cap::kCub1) == "\b";
   lineFeed_ = caps_.get(Cap::kCud1) == "\n" && caps_.get(Cap::kCr) == "\r";
   colours_ = caps_.colors() > 0;
+  lineDrawing_ = caps_.has(Cap::kSmacs) && caps_.has(Cap::kRmacs) && caps_.has(Cap::kAcsc);
   looks_ = lookTable(false, caps_.brightColors(), colours_);
   prepareStrings();
 }
@@ -131,6 +133,8 @@ void Renderer::prepareStrings() {
     drawState_.append(caps_.get(Cap::kSmam));
   else if (caps_.has(Cap::kCsr))
     drawState_.append("\x1b[?7h");
+  // Where smacs shifts to G1, G1 must hold the line-drawing set (a program may have changed it).
+  if (lineDrawing_) drawState_.append(caps_.get(Cap::kEnacs));
   drawState_.append(normalScreen(caps_.get(Cap::kRmcup)));
   // What a program may have switched on and the menu has no use for.
   drawState_.append(caps_.get(Cap::kRmkx));
@@ -142,6 +146,9 @@ void Renderer::prepareStrings() {
   // resets, with the normal screen chosen without xterm's cursor restore, which would move the
   // cursor away from where the program leaves it.
   restore_.assign(caps_.get(Cap::kSgr0));
+  // A frame cut short may have left the line-drawing set on.
+  if (lineDrawing_ && caps_.get(Cap::kSgr0).find(caps_.get(Cap::kRmacs)) == std::string_view::npos)
+    restore_.append(caps_.get(Cap::kRmacs));
   restore_.append(caps_.get(Cap::kCnorm));
   restoreUnset_ = restore_;
   restore_.append(kMetaRestore);
@@ -202,10 +209,24 @@ void Renderer::render(const Screen& screen) {
   if (full) startFullFrame(screen, plain, takeOver);
   plainShown_ = plain;
 
-  // After a clear, the cells on other backgrounds first, so that the background changes twice
-  // rather than twice on every row.
+  // After a clear that filled the commonest background, the cells look by look, so that each
+  // look is selected once rather than again on every row (a move costs less than a colour
+  // change); looks that share a background one after another, so that most changes are of the
+  // foreground alone. After any other clear most blanks need writing too, and where the
+  // terminal has no short moves a move costs as much as a colour change: a pass over each row in
+  // order is shorter then, the cells on other backgrounds first, so that the background
+  // changes twice rather than twice on every row.
   const int visibleRows = std::min(rows_, kScreenRows);
-  if (full && !plain && sgrKnown_) {
+  Sgr passes[kMaxLookPasses];
+  const bool byLook = full && !plain && sgrKnown_ && clearedInColour_ && (ansiCuf_ || ansiHpa_);
+  const int lookCount = byLook ? lookPasses(screen, passes) : 0;
+  for (int i = 0; i < lookCount; ++i) {
+    passLook_ = &passes[i];
+    renderColumns(screen);
+    for (int row = 0; row < visibleRows; ++row) renderRow(screen, row, plain, kEveryBackground);
+  }
+  passLook_ = nullptr;
+  if (full && !plain && sgrKnown_ && lookCount == 0) {
     const int clearBackground = sgr_.bg;
     for (int row = 0; row < visibleRows; ++row) renderRow(screen, row, plain, clearBackground);
   }
@@ -226,6 +247,8 @@ void Renderer::render(const Screen& screen) {
     renderRow(screen, row, plain, kEveryBackground, from, to);
   }
   std::memcpy(shownCells_, &screen.cell(1, 1), sizeof shownCells_);
+  // Text written by anyone else after the frame is never in the line-drawing set.
+  lineDrawingSet(false);
 
   moveTo(std::min(screen.cursorRow(), rows_) - 1, std::min(screen.cursorColumn(), columns_) - 1);
   if (cursorHidden_) {
@@ -263,6 +286,9 @@ void Renderer::startFullFrame(const Screen& screen, bool plain, bool takeOver) {
     const int commonest = static_cast<int>(std::max_element(count, count + 8) - count);
     clearLook = looks_.looks[7 | commonest << 4];
   }
+  clearedInColour_ = clearLook.bg >= 0;
+  if (takeOver) set_ = SetState::kOff;  // the drawing state switched it off
+  prepareLineDrawing();
   sgrKnown_ = false;
   setLook(clearLook);
   append(caps_.get(Cap::kClear));
@@ -272,6 +298,88 @@ void Renderer::startFullFrame(const Screen& screen, bool plain, bool takeOver) {
   std::fill(front_[0], front_[0] + kScreenColumns, Shown::of(' ', clearLook));
   for (int row = 1; row < kScreenRows; ++row)
     std::copy(front_[0], front_[0] + kScreenColumns, front_[row]);
+}
+
+int Renderer::lookPasses(const Screen& screen, Sgr* passes) const {
+  // The looks of the glyphs, and the backgrounds of the blanks (as a look without foreground).
+  int count = 0;
+  const Cell* cells = &screen.cell(1, 1);
+  bool seen[256 + 8] = {};  // attributes, then blanks' backgrounds
+  for (int i = 0; i < kScreenRows * kScreenColumns; ++i) {
+    const std::uint8_t attr = cells[i].attr;
+    const Shown shown =
+        isBlank(cells[i].ch) ? looks_.blanks[attr] : Shown::glyph('x', looks_.looks[attr]);
+    const int key = isBlank(cells[i].ch) ? 256 + ((attr >> 4) & 7) : attr;
+    if (seen[key]) continue;
+    seen[key] = true;
+    const Sgr look = shown.look();
+    bool known = false;
+    for (int k = 0; k < count && !known; ++k) known = passes[k] == look;
+    if (known) continue;
+    if (count == kMaxLookPasses) return 0;  // too many to be worth it: row by row
+    passes[count++] = look;
+  }
+  // A blank's background needs no pass of its own where a glyph's look has it.
+  int kept = 0;
+  for (int i = 0; i < count; ++i) {
+    bool covered = false;
+    for (int k = 0; k < count && passes[i].fg < 0; ++k)
+      covered |= passes[k].fg >= 0 && passes[k].bg == passes[i].bg;
+    if (!covered) passes[kept++] = passes[i];
+  }
+  // The clear's background first, then by background, then by the rest.
+  const Sgr now = sgr_;
+  std::sort(passes, passes + kept, [&now](const Sgr& a, const Sgr& b) {
+    const auto key = [&now](const Sgr& l) {
+      return std::array<int, 5>{l.bg != now.bg, l.bg, l.bold, l.blink, l.fg};
+    };
+    return key(a) < key(b);
+  });
+  return kept;
+}
+
+// The pass's vertical lines, column by column: from one cell to the one below is a move down
+// and a backspace, shorter than the move to the next row's line that a pass by rows makes. A
+// cell counts when the pass writes a glyph there and none beside it in its row, and the cell
+// above it was written here or the one below counts too. The terminal's last row is left to the
+// pass by rows.
+void Renderer::renderColumns(const Screen& screen) {
+  if (!backspace_ || !ansiCud_) return;
+  const int visible = std::min(columns_, kScreenColumns);
+  const int rows = std::min(rows_, kScreenRows) - 1;
+  const auto want = [&](int row, int column) {
+    const Cell cell = screen.cell(column + 1, row + 1);
+    return isBlank(cell.ch) ? looks_.blanks[cell.attr]
+                            : Shown::glyph(cell.ch, looks_.looks[cell.attr]);
+  };
+  const auto writes = [&](int row, int column) {
+    if (row < 0 || row >= rows || column < 0 || column >= visible) return false;
+    const Shown cell = want(row, column);
+    return !skipped(cell, kEveryBackground) && !(cell == front_[row][column]);
+  };
+  const auto alone = [&](int row, int column) {
+    return writes(row, column) && !isBlank(screen.cell(column + 1, row + 1).ch) &&
+           !writes(row, column - 1) && !writes(row, column + 1);
+  };
+  for (int column = 0; column < visible; ++column) {
+    bool above = false;  // the cell above was written here
+    for (int row = 0; row < rows; ++row) {
+      const bool line = alone(row, column) && (above || alone(row + 1, column));
+      above = line;
+      if (!line) continue;
+      const Cell cell = screen.cell(column + 1, row + 1);
+      moveTo(row, column);
+      setLook(looks_.looks[cell.attr]);
+      writeRun(cell.ch, 1);
+      front_[row][column] = Shown::glyph(cell.ch, sgr_);
+    }
+  }
+}
+
+bool Renderer::skipped(const Shown& cell, int skipBackground) const {
+  if (passLook_ == nullptr) return cell.look().bg == skipBackground;
+  if (cell.ch() == ' ') return cell.look().bg != passLook_->bg;
+  return !(cell.look() == *passLook_);
 }
 
 void Renderer::renderRow(const Screen& screen, int row, bool plain, int skipBackground, int from,
@@ -293,20 +401,20 @@ void Renderer::renderRow(const Screen& screen, int row, bool plain, int skipBack
   if (std::memcmp(cells, cells + 1, (kScreenColumns - 1) * sizeof(Cell)) == 0 &&
       std::memcmp(front, front + 1, (kScreenColumns - 1) * sizeof(Shown)) == 0) {
     const Shown first = want(0);
-    if (first.look().bg == skipBackground || first == front[0]) return;
+    if (skipped(first, skipBackground) || first == front[0]) return;
   }
 
   const int last = std::min(visible, to);
-  if (skipBackground != kEveryBackground) {
-    // Nothing to write where every cell is on the background skipped.
+  if (skipBackground != kEveryBackground || passLook_ != nullptr) {
+    // Nothing to write where every cell is skipped.
     bool other = false;
-    for (int column = from; column < last; ++column)
-      other |= looks[cells[column].attr].bg != skipBackground;
+    for (int column = from; column < last && !other; ++column)
+      other = !skipped(want(column), skipBackground) && want(column) != front[column];
     if (!other) return;
   }
   for (int column = from; column < last;) {
     const Shown cell = want(column);
-    if (cell.look().bg == skipBackground) {
+    if (skipped(cell, skipBackground)) {
       // So do the cells after it that are the same in the model.
       const Cell model = cells[column];
       ++column;
@@ -377,7 +485,7 @@ void Renderer::renderRow(const Screen& screen, int row, bool plain, int skipBack
            cursorColumn_ == column && !isBlank(cells[column].ch)) {
       const Cell next = cells[column];
       const Shown glyph = Shown::glyph(next.ch, looks[next.attr]);
-      if (!(glyph.look() == sgr_) || glyph.look().bg == skipBackground || glyph == front[column] ||
+      if (!(glyph.look() == sgr_) || skipped(glyph, skipBackground) || glyph == front[column] ||
           (column + 1 < visible && want(column + 1) == glyph))
         break;
       writeRun(next.ch, 1);
@@ -410,20 +518,45 @@ void Renderer::drawLastCell(int row, int column, const Cell* cells, const Sgr* l
   front_[row][column - 1] = Shown::of(before.ch, sgr_);
 }
 
+void Renderer::prepareLineDrawing() {
+  if (!lineDrawing_) return;
+  const std::string_view acsc = caps_.get(Cap::kAcsc);
+  for (int b = 0; b < 256; ++b) {
+    const auto byte = static_cast<std::uint8_t>(b);
+    const Glyph& glyph = glyphs_[byte];
+    const bool standIn = glyph.size == 1 && glyph.bytes[0] == asciiStandIn(byte);
+    const char set = standIn ? lineDrawingByte(acsc, lineDrawingName(byte)) : 0;
+    // A byte of the set that is itself a control would reach the terminal raw.
+    lineByte_[b] = set > ' ' && set < 0x7f ? set : 0;
+  }
+}
+
+void Renderer::lineDrawingSet(bool on) {
+  if (set_ == (on ? SetState::kOn : SetState::kOff)) return;
+  append(caps_.get(on ? Cap::kSmacs : Cap::kRmacs));
+  set_ = on ? SetState::kOn : SetState::kOff;
+}
+
 // Writes count copies of a glyph at the cursor, with the terminal's repeat where that is shorter.
 void Renderer::writeRun(std::uint8_t ch, int count) {
-  const std::string_view glyph = glyphs_[ch].view();
+  const char set = lineByte_[ch];
+  if (lineDrawing_) lineDrawingSet(set != 0);
+  const std::string_view glyph =
+      set != 0 ? std::string_view(&lineByte_[ch], 1) : glyphs_[ch].view();
   const int left = count - 1;
-  const bool repeat = left > 0 && static_cast<int>(glyph.size()) * left > csiLength(left) &&
-                      (ansiRep_ || (caps_.has(Cap::kRep) && glyph.size() == 1));
+  // A glyph of several bytes is repeated only where the terminal has shown that it can.
+  const bool repeatable =
+      repeat_ != Repeat::kNone && (glyph.size() == 1 || (ansiRep_ && repeat_ == Repeat::kAll));
+  const bool repeat = left > 0 && repeatable && caps_.has(Cap::kRep) &&
+                      static_cast<int>(glyph.size()) * left > csiLength(left);
   if (repeat && ansiRep_) {
     append(glyph);
     appendCsi(left, 'b');
   } else if (repeat) {
     // The entry's own form takes the character itself.
     append(caps_.expand(Cap::kRep, static_cast<unsigned char>(glyph[0]), count));
-  } else if (static_cast<std::size_t>(count) * glyph.size() + sizeof(Glyph) <=
-             kBufferSize - used_) {
+  } else if (set == 0 && static_cast<std::size_t>(count) * glyph.size() + sizeof(Glyph) <=
+                             kBufferSize - used_) {
     // Each glyph as its whole record of eight bytes, the next one written over the tail.
     const Glyph& record = glyphs_[ch];
     for (int i = 0; i < count; ++i) {
@@ -471,6 +604,11 @@ void Renderer::setLook(const Sgr& want) {
     append(caps_.get(Cap::kSgr0));
     sgr_ = kDefaultLook;
     sgrKnown_ = true;
+    // The reset may switch the line-drawing set off too, or may not.
+    if (set_ == SetState::kOn)
+      set_ = caps_.get(Cap::kSgr0).find(caps_.get(Cap::kRmacs)) != std::string_view::npos
+                 ? SetState::kOff
+                 : SetState::kUnknown;
   }
   if (want.bold && !sgr_.bold) append(caps_.get(Cap::kBold));
   if (want.blink && !sgr_.blink) append(caps_.get(Cap::kBlink));
@@ -529,7 +667,8 @@ int Renderer::bytesToWriteOver(int row, int column) const {
   int bytes = 0;
   for (int c = cursorColumn_; c < column && bytes < 1000; ++c) {
     const Shown& f = front_[row][c];
-    const bool same = f == Shown::of(f.ch(), sgr_);
+    const bool same =
+        f == Shown::of(f.ch(), sgr_) && lineByte_[f.ch()] == 0 && set_ == SetState::kOff;
     bytes += same ? static_cast<int>(glyphs_[f.ch()].size) : 1000;
   }
   return bytes;

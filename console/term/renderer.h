@@ -52,6 +52,13 @@ class Renderer {
   // the start of the next row is then one byte.
   void setLineFeedReturns(bool returns);
 
+  // What the terminal's repeat (rep) is known to do, as the start-up probe shows. Until it is
+  // known a glyph of a single byte is repeated only: many terminals that call themselves xterm
+  // repeat nothing else (a multiplexer that repeats only ASCII), and those that repeat nothing
+  // at all answer the probe so.
+  enum class Repeat { kSingleByte, kNone, kAll };
+  void setRepeat(Repeat repeat) { repeat_ = repeat; }
+
   void requestFullRedraw() { fullRedraw_ = true; }
 
   // Mouse reporting for the frames: when on, every take-over asks the terminal for mouse
@@ -137,6 +144,13 @@ class Renderer {
   // start in columns from to to - 1 (counted from 0), though a run may reach further.
   void renderRow(const Screen& screen, int row, bool plain, int skipBackground, int from = 0,
                  int to = kScreenColumns);
+  // The looks of a full frame's passes, in the order they are drawn; 0 when there are too many.
+  static constexpr int kMaxLookPasses = 24;
+  int lookPasses(const Screen& screen, Sgr* passes) const;
+  void renderColumns(const Screen& screen);
+  // Whether a cell waits for another pass: one on skipBackground, or of another look than the
+  // pass's (a blank: of another background).
+  bool skipped(const Shown& cell, int skipBackground) const;
   void setLook(const Sgr& want);
   void setBlankLook(const Sgr& want);
   void moveTo(int row, int column);
@@ -151,6 +165,12 @@ class Renderer {
   // Draws the bottom-right cell of a terminal that scrolls when it is written there, and the
   // cell before it, without scrolling.
   void drawLastCell(int row, int column, const Cell* cells, const Sgr* looks);
+  // Which model bytes go out in the line-drawing set, and as which byte: the lines, corners and
+  // tees whose glyph is a stand-in, where the entry has the set. Worked out at each full redraw,
+  // since the glyphs may change between them.
+  void prepareLineDrawing();
+  // The line-drawing set on or off, as the next byte needs.
+  void lineDrawingSet(bool on);
   void hideCursor();
   void append(std::string_view s);
   void flush();
@@ -163,12 +183,18 @@ class Renderer {
   bool ansiCup_ = false, ansiCuf_ = false, ansiCub_ = false, ansiCuu_ = false, ansiCud_ = false;
   bool ansiHpa_ = false, ansiVpa_ = false, ansiEch_ = false, ansiRep_ = false;
   bool backspace_ = false, colours_ = false, lineFeed_ = false, lineFeedReturns_ = false;
+  Repeat repeat_ = Repeat::kSingleByte;
+  bool lineDrawing_ = false;  // the entry has the set: smacs, rmacs and acsc
+  char lineByte_[256] = {};   // the set's byte for each model byte, 0: its glyph instead
+  enum class SetState { kOff, kOn, kUnknown } set_ = SetState::kOff;
 
   int columns_ = kScreenColumns, rows_ = kScreenRows;
   bool fullRedraw_ = true;
   bool metaSet_ = false;         // the Meta-key mode was saved and set, and must be put back
   bool mouseReporting_ = false;  // take-overs turn mouse reporting on
   bool plainShown_ = false;
+  const Sgr* passLook_ = nullptr;  // the look of the full frame's pass under way
+  bool clearedInColour_ = false;   // the last clear filled a background colour
 
   Shown front_[kScreenRows][kScreenColumns];
   LookTable looks_;  // the look of each attribute on this terminal

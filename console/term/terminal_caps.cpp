@@ -62,6 +62,9 @@ constexpr CapInfo kCaps[] = {
     {Cap::kBd, "BD", nullptr},
     {Cap::kIch1, "ich1", nullptr},
     {Cap::kIch, "ich", nullptr},
+    {Cap::kSmacs, "smacs", nullptr},
+    {Cap::kAcsc, "acsc", nullptr},
+    {Cap::kEnacs, "enacs", nullptr},
 };
 
 // Every capability has its row, at the index of its enumerator, so get() and capName() can
@@ -130,6 +133,35 @@ std::string removePadding(std::string_view s) {
   return out;
 }
 
+bool takesNumbersOnly(std::string_view s) {
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    if (s[i] != '%' || ++i == s.size()) continue;
+    switch (s[i]) {
+      case '%':
+        continue;
+      case '\'':  // a character constant, %'c', or a number, %{12}: what follows is read on,
+      case '{':   // so a '%' in it counts as the start of a conversion, to be safe
+        continue;
+      case 'p':  // %p1 to %p9, %Pa, %ga: the letter or digit after is a name, unless it is a '%'
+      case 'P':
+      case 'g':
+        if (i + 1 < s.size() && s[i + 1] != '%') ++i;
+        continue;
+      default:
+        break;
+    }
+    // A printf-style conversion: %[[:]flags][width[.precision]] and its letter. The flags - and
+    // + count only after ':' (without it they subtract and add).
+    const bool colon = s[i] == ':';
+    if (colon) ++i;
+    const std::string_view flags = colon ? "-+# .0123456789" : "# .0123456789";
+    while (i < s.size() && flags.find(s[i]) != std::string_view::npos) ++i;
+    if (i < s.size() && (s[i] == 's' || s[i] == 'l')) return false;
+    if (i < s.size() && s[i] == '%') --i;  // not a conversion after all: a new one begins here
+  }
+  return true;
+}
+
 TerminfoEntry::TerminfoEntry(const char* term)
     : TerminfoEntry(term, TerminfoPlaces::fromEnvironment()) {}
 
@@ -153,14 +185,17 @@ TerminalCaps TerminalCaps::ansi(int colors) {
 }
 
 TerminalCaps TerminalCaps::fromTerminfo(const TerminfoEntry& entry) {
-  if (!entry.loaded()) return ansi();
+  return entry.loaded() ? fromFile(entry.file()) : ansi();
+}
+
+TerminalCaps TerminalCaps::fromFile(const TerminfoFile& file) {
+  if (!file.loaded()) return ansi();
   // The colour strings are expanded once, from the entry's formats.
   TerminalCaps caps = defaults(8);
-  const TerminfoFile& file = entry.file();
   for (int i = 0; i < kCapCount; ++i) {
     const char* s =
         kCapIndex[i] >= 0 ? file.string(kCapIndex[i]) : file.extendedString(kCaps[i].name);
-    if (s == nullptr || *s == '\0') {
+    if (s == nullptr || *s == '\0' || !takesNumbersOnly(s)) {
       if (!kCaps[i].kept) caps.strings_[i].clear();
       continue;
     }

@@ -10,6 +10,10 @@
 //   csr    ESC [ top ; bottom r      rmir   ESC [ 4 l         smam   ESC [ ? 7 h
 //   colors 8, no bce, no ech, rep, hpa, vpa
 //
+// A string whose parameters are not all numbers (one with %s or %l, which make the expansion
+// read a number as the address of a string) counts as absent too: such an entry is crafted, as
+// nothing the programs send takes a string.
+//
 // An entry that lacks a capability says the terminal cannot do it: the renderer then does
 // without (no colours, no hidden cursor, no erase of a run, no relative moves). Only the few it
 // cannot work without (cup, sgr0, clear, el, bel, cr) keep their ANSI defaults.
@@ -61,6 +65,9 @@ enum class Cap {
   kBd,     // bracketed paste off (xterm's extension)
   kIch1,   // insert one blank at the cursor, pushing the rest of the row right
   kIch,    // insert n blanks at the cursor, the same way
+  kSmacs,  // the line-drawing set on
+  kAcsc,   // which byte shows each line-drawing character (pairs of VT100 name and byte)
+  kEnacs,  // makes the line-drawing set the one smacs switches to
   kCount   // not a capability: the number of them
 };
 inline constexpr int kCapCount = static_cast<int>(Cap::kCount);
@@ -92,6 +99,8 @@ class TerminalCaps {
   // The loaded entry's capabilities, ANSI defaults for the missing ones; all defaults when no
   // entry is loaded.
   static TerminalCaps fromTerminfo(const TerminfoEntry& entry);
+  // The capabilities of a compiled entry as it stands, generic or not.
+  static TerminalCaps fromFile(const TerminfoFile& file);
 
   std::string_view get(Cap cap) const { return strings_[static_cast<int>(cap)]; }
   bool has(Cap cap) const { return !strings_[static_cast<int>(cap)].empty(); }
@@ -143,3 +152,6 @@ class TerminalCaps {
 const char* capName(Cap cap);
 // s with every terminfo padding request ($<5>, $<2*/>) removed.
 std::string removePadding(std::string_view s);
+// Whether every parameter the terminfo format s takes is a number: false when it prints one as
+// a string (%s, %:-5s...) or takes its length (%l).
+bool takesNumbersOnly(std::string_view s);

@@ -8,15 +8,18 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <memory>
 
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include "console/model/screen.h"
 #include "console/term/mouse_support.h"
+#include "console/term/terminal_probe.h"
 #include "console/term/terminfo_keys.h"
 
 namespace {
@@ -159,7 +162,7 @@ TerminalHost::~TerminalHost() {
   restoreTerminal();
 }
 
-HostError TerminalHost::start(int inFd, int outFd, TerminalOptions options) {
+HostError TerminalHost::start(int inFd, int outFd, const TerminalOptions& options) {
   if (undoCount_ > 0 || gHostActive.load()) return {EBUSY, "the terminal is already in use"};
   if (const HostError error = modes_.capture(inFd))
     return {error.number, "standard input is not a terminal"};
@@ -173,11 +176,20 @@ HostError TerminalHost::start(int inFd, int outFd, TerminalOptions options) {
   end_ = {};
 
   glyphs_ = options.glyphs;
+  decoder_.setDelayMs(options.loneEscapeWaitMs);
   {
-    const TerminfoEntry entry(options.term);
-    caps_.emplace(TerminalCaps::fromTerminfo(entry));
-    addTerminfoKeys(entry, decoder_);
+    // The entry's buffer is on the heap: off the stack, and only the bytes read are touched.
+    const auto entry = std::make_unique<const TerminfoEntry>(options.term);
+    caps_.emplace(TerminalCaps::fromTerminfo(*entry));
+    addTerminfoKeys(*entry, decoder_);
+    // The answer is read from the input: only where that is the terminal written to, and where
+    // a key the program leaves queued need not be read past.
+    struct stat in {
+    }, out{};
+    probeWanted_ = terminalCanAnswer(options.term, *entry, *caps_) && !options.leaveKeysQueued &&
+                   fstat(inFd, &in) == 0 && fstat(outFd, &out) == 0 && in.st_rdev == out.st_rdev;
   }
+  probeSent_ = probeAnswered_ = false;
   renderer_.emplace(*caps_, glyphs_, sink_);
   renderer_->setLineFeedReturns((modes_.found().c_oflag & (OPOST | ONLCR)) == (OPOST | ONLCR));
 
@@ -400,10 +412,17 @@ void TerminalHost::fillDecoder() {
   for (int i = 0; i < 256 && decoder_.room() > 0 && !hungUp_; ++i) {
     long now = nowMs();
     if (decoder_.hasKey(now)) return;
+    // Keys typed while a program ran and a pause was answered come first, in their order.
+    if (heldHead_ < heldEnd_) {
+      decoder_.feed(&held_[heldHead_++], 1, now);
+      if (heldHead_ == heldEnd_) heldHead_ = heldEnd_ = 0;
+      continue;
+    }
     unsigned char byte;
     const ssize_t n = ::read(inFd_, &byte, 1);
     if (n == 1) {
       decoder_.feed(&byte, 1, now);
+      if (probeSent_ && !probeAnswered_) takeProbeAnswer();
       continue;
     }
     // Raw mode's reads give 0 when nothing is typed, and also at the end of file.
@@ -471,6 +490,7 @@ bool TerminalHost::interruptPending() {
 void TerminalHost::discardKeys() {
   gInterrupt.store(0);
   decoder_.clear();
+  heldHead_ = heldEnd_ = 0;
   // The raw mode's reads return at once, so this takes only what has already arrived.
   unsigned char buffer[256];
   for (int i = 0; i < 64 && ::read(inFd_, buffer, sizeof buffer) > 0; ++i) {
@@ -491,13 +511,56 @@ void TerminalHost::show(const Screen& screen) {
     return;
   }
   heldScreen_ = nullptr;
+  render(screen);
+}
+
+void TerminalHost::render(const Screen& screen) {
+  if (probeWanted_ && !probeSent_) probe();
   renderer_->render(screen);
+}
+
+// Asks, and waits a short while for the answer, reading past keys typed meanwhile (they keep
+// their place in the decoder). Without an answer the frame is drawn with what is safe; one that
+// comes later is used from the frame after it.
+void TerminalHost::probe() {
+  probeSent_ = true;
+  if (renderer_->terminalRows() < kProbeRow) return;
+  const Text<32> bytes = probeBytes(*caps_);
+  sink_.write(bytes.view().data(), bytes.size());
+  const long until = nowMs() + kProbeWaitMs;
+  for (;;) {
+    unsigned char byte;
+    while (decoder_.room() > 0 && ::read(inFd_, &byte, 1) == 1) decoder_.feed(&byte, 1, nowMs());
+    if (takeProbeAnswer()) return;
+    noteEndSignal();
+    const long left = until - nowMs();
+    if (left <= 0 || ending_ || hungUp_ || decoder_.room() == 0) return;
+    pollfd fds[2] = {{inFd_, POLLIN, 0}, {wakeRead_, POLLIN, 0}};
+    if (poll(fds, 2, static_cast<int>(left)) > 0) {
+      if (fds[1].revents & POLLIN) drain(wakeRead_);
+      if (terminalHungUp(fds[0].revents, false)) hangUp();
+    }
+  }
+}
+
+bool TerminalHost::takeProbeAnswer() {
+  KeyDecoder::CursorReport report;
+  if (!decoder_.takeCursorReport(report)) return false;
+  const ProbeAnswer answer = readProbeAnswer(report.row, report.column);
+  if (!answer.known) return false;
+  probeAnswered_ = true;
+  renderer_->setRepeat(answer.repeat);
+  if (answer.utf8 && options_.utf8WhereTheTerminalDecodesIt) {
+    glyphs_ = GlyphTable::utf8();
+    renderer_->requestFullRedraw();
+  }
+  return true;
 }
 
 // A frame held back for waiting keys goes out before the terminal changes hands or the program
 // ends: nothing replaces it then.
 void TerminalHost::showHeldFrame() {
-  if (heldScreen_ && renderer_ && !suspended_) renderer_->render(*heldScreen_);
+  if (heldScreen_ && renderer_ && !suspended_) render(*heldScreen_);
   heldScreen_ = nullptr;
   heldSinceMs_ = -1;
 }
@@ -507,7 +570,7 @@ void TerminalHost::showHeldFrame() {
 // the screen (the clock) still moves while keys keep coming.
 bool TerminalHost::frameCanWait() {
   const long now = nowMs();
-  const bool waiting = decoder_.hasKey(now) || inputWaiting();
+  const bool waiting = decoder_.hasKey(now) || heldHead_ < heldEnd_ || inputWaiting();
   if (!waiting || (heldSinceMs_ >= 0 && now - heldSinceMs_ >= kFrameHoldMs)) {
     heldSinceMs_ = -1;
     return false;
@@ -534,13 +597,14 @@ void TerminalHost::suspend(const Screen& screen) {
   startGuard_.arm();
 }
 
-void TerminalHost::waitForJob(pid_t pid) {
+ProgramEnd TerminalHost::waitForJob(pid_t pid) {
   startGuard_.disarm();
   gJob.store(pid);
   setForeground(pid);
   int passed = 0;    // the end signal passed to the job
   long killAt = -1;  // when the job is killed unless it has ended
   bool leaderGone = false, killed = false;
+  ProgramEnd ended;
   for (;;) {
     if (!leaderGone) {
       int status = 0;
@@ -555,6 +619,7 @@ void TerminalHost::waitForJob(pid_t pid) {
         continue;
       }
       leaderGone = got == pid || (got < 0 && errno != EINTR);
+      if (got == pid) ended = programEndFrom(status);
     }
     noteEndSignal();
     // After an end signal the others of the job are waited for too, up to the grace time.
@@ -588,6 +653,96 @@ void TerminalHost::waitForJob(pid_t pid) {
     if (poll(&wakeUp, 1, timeout) > 0 && (wakeUp.revents & POLLIN)) drain(wakeRead_);
   }
   gJob.store(0);
+  return ended;
+}
+
+void TerminalHost::pauseForKey(std::string_view line) {
+  actOnSignals();
+  if (ending_ || suspended_ || undoCount_ == 0) return;
+  writePauseLine(line);
+  holdTypedAhead();
+  // Esc is a key people press here: a lone one is settled after the short wait.
+  if (!pauseKey_) pauseKey_.emplace();
+  pauseKey_->clear();
+  bool began = false;
+  for (;;) {
+    actOnSignals();
+    if (ending_) return;
+    if (gInterrupt.load()) {
+      // As at the menu: waiting keys discarded, "^C" where the cursor stands, status 255.
+      discardKeys();
+      sink_.write("^C\r\n", 4);
+      requestEnd(255);
+      return;
+    }
+    long now = nowMs();
+    unsigned char byte;
+    const ssize_t n = hungUp_ ? 0 : ::read(inFd_, &byte, 1);
+    if (n == 1) {
+      pauseKey_->feed(&byte, 1, now);
+      began = true;
+    } else if (n < 0 && errno != EAGAIN && errno != EINTR) {
+      hangUp();
+      return;
+    }
+    // The key is whole once nothing of it waits: a key, or a sequence known to none.
+    if (began && (pauseKey_->hasKey(now) || pauseKey_->millisUntilResolve(now) < 0)) {
+      pauseKey_->clear();
+      return;
+    }
+    if (n == 1) continue;
+    if (n == 0) inputWaiting();  // which notes the end of file as a hang-up
+    if (ending_) return;
+    pollfd fds[2] = {{inFd_, POLLIN, 0}, {wakeRead_, POLLIN, 0}};
+    if (poll(fds, 2, pauseKey_->millisUntilResolve(nowMs())) > 0) {
+      if (fds[1].revents & POLLIN) drain(wakeRead_);
+      if (terminalHungUp(fds[0].revents, false)) hangUp();
+    }
+  }
+}
+
+// The program's output stays where it is: the line goes on a fresh line below it, in the
+// terminal's default colours and normal character set, with auto-wrap on (a program may have
+// left any of them changed).
+void TerminalHost::writePauseLine(std::string_view line) {
+  for (Cap cap : {Cap::kSgr0, Cap::kRmacs, Cap::kSmam}) {
+    const std::string_view s = caps_->get(cap);
+    sink_.write(s.data(), s.size());
+  }
+  // One blank short of a whole row: from the first column it ends on the row's last column,
+  // from any later one it wraps to the next row; the return then starts an empty row or the
+  // row after an unfinished one, without a blank row under output that ended its line.
+  const int columns = renderer_->terminalColumns();
+  if (columns > 1) {
+    static constexpr std::string_view kBlanks = "                                ";
+    for (int left = columns - 1; left > 0; left -= static_cast<int>(kBlanks.size())) {
+      const std::size_t now =
+          left < static_cast<int>(kBlanks.size()) ? static_cast<std::size_t>(left) : kBlanks.size();
+      sink_.write(kBlanks.data(), now);
+    }
+    sink_.write("\r", 1);
+  } else {
+    sink_.write("\r\n", 2);
+  }
+  sink_.write(line.data(), line.size());
+  const std::string_view el = caps_->get(Cap::kEl);
+  sink_.write(el.data(), el.size());
+}
+
+// Keys typed while the program ran are the menu's, queued ahead of whatever comes later; the
+// pause waits for a key after them, so they are taken out of the terminal's queue and kept.
+void TerminalHost::holdTypedAhead() {
+  int queued = 0;
+  if (ioctl(inFd_, FIONREAD, &queued) != 0) return;
+  while (queued > 0 && heldEnd_ < sizeof held_) {
+    const std::size_t room = sizeof held_ - heldEnd_;
+    const ssize_t n =
+        ::read(inFd_, held_ + heldEnd_,
+               static_cast<std::size_t>(queued) < room ? static_cast<std::size_t>(queued) : room);
+    if (n <= 0) return;
+    heldEnd_ += static_cast<std::size_t>(n);
+    queued -= static_cast<int>(n);
+  }
 }
 
 void TerminalHost::resume() {

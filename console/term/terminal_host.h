@@ -11,8 +11,9 @@
 // Use:
 //   Screen screen;                      // 80 x 25, light grey on black, cursor at 1,1
 //   TerminalHost host;
-//   TerminalOptions options{.term = std::getenv("TERM"), .glyphs = GlyphTable::forEnvironmentLocale()};
-//   if (const HostError error = host.start(STDIN_FILENO, STDOUT_FILENO, options)) {
+//   TerminalOptions options{.term = std::getenv("TERM"), .glyphs =
+//   GlyphTable::forEnvironmentLocale()}; if (const HostError error = host.start(STDIN_FILENO,
+//   STDOUT_FILENO, options)) {
 //     std::fprintf(stderr, "menu_shell: %s\n", error.reason);  // nothing of the terminal changed
 //     return 1;
 //   }
@@ -46,6 +47,13 @@ struct TerminalOptions {
   const char* term = nullptr;
   // How screen bytes are written, as the caller's locale calls for.
   GlyphTable glyphs = GlyphTable::ascii();
+  // How long a lone ESC waits for a byte that would make it Alt or the start of a key's
+  // sequence: short where Esc is a key people press and wait for, longer where it means
+  // nothing alone, so that a key whose bytes a slow link holds apart is not lost.
+  int loneEscapeWaitMs = KeyDecoder::kDefaultDelayMs;
+  // The locale is C or POSIX, which says nothing of the terminal: where the start-up probe
+  // shows that the terminal decodes UTF-8, the glyphs are drawn in UTF-8.
+  bool utf8WhereTheTerminalDecodesIt = false;
 };
 
 // The hang-up rule: the terminal is gone when poll reports a hang-up, an error or a closed
@@ -66,10 +74,11 @@ class TerminalHost : public ConsoleHost, public JobWatch {
 
   // Takes over the terminal: input from inFd, output to outFd; both must be terminals. On a
   // failure (its reason is always set) nothing of the terminal has been changed.
-  HostError start(int inFd, int outFd, TerminalOptions options = {});
+  HostError start(int inFd, int outFd, const TerminalOptions& options = {});
 
   bool keyWaiting() override;
   int takeKey() override;
+  long keyTimeMs() override { return decoder_.keyTimeMs(); }
   void waitForInput(int timeoutMs) override;
   // The timer is armed for the next whole second here only: a menu without a clock line has
   // nothing but keys and signals to wake for.
@@ -84,7 +93,11 @@ class TerminalHost : public ConsoleHost, public JobWatch {
   // signal is the program's and never ends or stops this process.
   void suspend(const Screen& screen) override;
   void resume() override;
-  void waitForJob(pid_t pid) override;
+  ProgramEnd waitForJob(pid_t pid) override;
+  // Writes the line after the program's output and waits for a key pressed after it (keys
+  // typed earlier are kept for the menu, ahead of the terminal's queue). Ctrl-C ends the pause
+  // as it ends the menu: "^C" under the line, status 255.
+  void pauseForKey(std::string_view line) override;
 
   void requestEnd(int status) override;
   bool endPending() override;
@@ -134,6 +147,8 @@ class TerminalHost : public ConsoleHost, public JobWatch {
   void restoreModes();
   void updateSize();
   void fillDecoder();
+  void writePauseLine(std::string_view line);
+  void holdTypedAhead();
   bool frameCanWait();
   void showHeldFrame();
   // Looks at the terminal without reading: true when input waits. A hang-up makes it false and
@@ -144,6 +159,11 @@ class TerminalHost : public ConsoleHost, public JobWatch {
   bool terminalGone() const;
   // Polls the terminal, the self-pipe and timerFd (-1: none) for timeoutMs (-1: no timeout).
   void wait(int timeoutMs, int timerFd);
+  // A frame: the first is preceded by the probe and a short wait for its answer.
+  void render(const Screen& screen);
+  void probe();
+  // Uses what an answer the decoder has taken says; true when one was taken.
+  bool takeProbeAnswer();
 
   int graceMs_;
   TerminalOptions options_;
@@ -156,6 +176,8 @@ class TerminalHost : public ConsoleHost, public JobWatch {
   static constexpr int kHangUpLookMs = 250;  // while a program runs
   long heldSinceMs_ = -1;               // when a frame was first held back for waiting keys
   const Screen* heldScreen_ = nullptr;  // the screen of that frame
+  // The probe: wanted (the terminal can answer and its input is this process's), sent, answered.
+  bool probeWanted_ = false, probeSent_ = false, probeAnswered_ = false;
   bool ending_ = false;
   ProgramEnd end_;
 
@@ -168,6 +190,13 @@ class TerminalHost : public ConsoleHost, public JobWatch {
   FdSink sink_;
   std::optional<Renderer> renderer_;
   KeyDecoder decoder_;
+  // The key that answers a pause, with the short wait of a lone Esc: set up at the first pause,
+  // so that a session without one never touches its pages.
+  std::optional<KeyDecoder> pauseKey_;
+  // Keys typed while a program ran, taken from the terminal's queue for a pause, and given to
+  // the decoder before anything read later. The terminal's queue holds no more.
+  unsigned char held_[4096];  // only the bytes from heldHead_ to heldEnd_ are ever read
+  std::size_t heldHead_ = 0, heldEnd_ = 0;
   TimerfdWallTimer wallTimer_;
   SecondTimer second_{wallTimer_};
   StartGuard startGuard_;

@@ -165,11 +165,9 @@ bool TerminfoFile::layOut() {
   numberWidth_ = magic == kWideNumberMagic ? 4 : 2;
   const int namesSize = readShort(h + 2), flagCount = readShort(h + 4),
             numberCount = readShort(h + 6), tableSize = readShort(h + 10);
-  int stringCount = readShort(h + 8);
+  const int stringCount = readShort(h + 8);
   if (namesSize < 0 || flagCount < 0 || numberCount < 0 || stringCount < 0 || tableSize < 0)
     return false;
-  // Without a string table there are no strings, whatever the count says.
-  if (tableSize == 0) stringCount = 0;
 
   std::size_t names = 0;
   if (!cursor.take(static_cast<std::size_t>(namesSize), names)) return false;
@@ -180,12 +178,12 @@ bool TerminfoFile::layOut() {
   if (!cursor.take(static_cast<std::size_t>(numberCount) * numberWidth_, at_.numbersAt))
     return false;
   at_.numberCount = static_cast<std::size_t>(numberCount);
-  if (stringCount > 0) {
-    if (!cursor.take(static_cast<std::size_t>(stringCount) * 2, at_.offsetsAt)) return false;
-    if (!cursor.take(static_cast<std::size_t>(tableSize), at_.tableAt)) return false;
-    at_.stringCount = static_cast<std::size_t>(stringCount);
-    at_.tableSize = static_cast<std::size_t>(tableSize);
-  }
+  // The offsets are there whatever the table's size: an entry whose strings are all absent or
+  // cancelled has an empty table after them, and every offset then lies past it.
+  if (!cursor.take(static_cast<std::size_t>(stringCount) * 2, at_.offsetsAt)) return false;
+  if (!cursor.take(static_cast<std::size_t>(tableSize), at_.tableAt)) return false;
+  at_.stringCount = static_cast<std::size_t>(stringCount);
+  at_.tableSize = static_cast<std::size_t>(tableSize);
 
   // The extended section, when the file goes on: its own header of five counts.
   cursor.padAfter(static_cast<std::size_t>(tableSize));

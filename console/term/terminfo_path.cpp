@@ -1,10 +1,11 @@
 // The terminfo search path, walked without building it: each list is split where it is read
-// and each candidate file name is put together in one fixed buffer.
+// and each candidate file name is put together in one string.
 #include "console/term/terminfo_path.h"
 
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "console/term/terminfo_file.h"
 
@@ -48,32 +49,31 @@ class Search {
   // directory name are dropped (a backslash before a newline with it), as the library does for
   // lists written over several lines.
   bool tryDirectory(const char* dir, std::size_t length, const char* tail) {
-    std::size_t at = 0;
+    path_.clear();
     auto put = [&](const char* s, std::size_t n) {
       for (std::size_t i = 0; i < n; ++i) {
         const char c = s[i];
         if (c == '\n' || c == '\t') continue;
         if (c == '\\' && i + 1 < n && s[i + 1] == '\n') continue;
-        if (at < sizeof(path_)) path_[at] = c;
-        ++at;
+        if (path_.size() < PATH_MAX) path_ += c;  // longer names are refused below
       }
     };
     put(dir, length);
     put(tail, std::strlen(tail));
-    if (at == 0) return false;
-    if (at + nameLength_ + 4 > sizeof(path_)) return false;
-    path_[at++] = '/';
-    path_[at++] = name_[0];
-    path_[at++] = '/';
-    std::memcpy(path_ + at, name_, nameLength_ + 1);
-    return file_.load(path_);
+    if (path_.empty()) return false;
+    if (path_.size() + nameLength_ + 4 > PATH_MAX) return false;
+    path_ += '/';
+    path_ += name_[0];
+    path_ += '/';
+    path_.append(name_, nameLength_);
+    return file_.load(path_.c_str());
   }
 
   const char* name_;
   std::size_t nameLength_;
   const char* systemDir_;
   TerminfoFile& file_;
-  char path_[PATH_MAX];
+  std::string path_;  // the candidate file name, its storage kept from one to the next
 };
 
 bool acceptableName(const char* name) {

@@ -41,16 +41,17 @@ cp "$E2E_SOURCE/examples/MENU.PRO" MENU.PRO
 out=$("$shell" --check </dev/null)
 e2e_expect "status of MENU.PRO" 1 "$?"
 e2e_expect "missing program in MENU.PRO" \
-  'MENU.PRO:34: warning: program "/usr/local/bin/no-such-program": no such file; F8 on page 1 reports Dos error #2' \
-  "$(grep '^MENU.PRO:34: warning' <<<"$out")"
+  'MENU.PRO:36: warning: program "/usr/local/bin/no-such-program": no such file; F8 on page 1 reports Dos error #2' \
+  "$(grep '^MENU.PRO:36: warning' <<<"$out")"
 
 # What cannot be opened or read: status 2 and what the shell would do.
 mkdir folder
-for name in no-such.pro folder; do
+for c in "no-such.pro:No such file or directory:2" "folder:Is a directory:21"; do
+  IFS=: read -r name why number <<<"$c"
   out=$("$shell" --check "$name" </dev/null)
   e2e_expect "status for $name" 2 "$?"
   e2e_expect "finding for $name" \
-    "$name: error: cannot be opened: the shell shows \"Error opening menu profile $name\" and ends with status 0" \
+    "$name: error: cannot be opened ($why): the shell shows \"Error opening menu profile $name\" and ends with status $number" \
     "$out"
 done
 out=$("$shell" --check /proc/self/mem </dev/null)

@@ -26,9 +26,11 @@ for file in /usr/bin/menu_shell /usr/bin/param_demo /usr/share/man/man1/menu_she
   /usr/share/man/man1/param_demo.1.gz /usr/share/man/man5/menu.pro.5.gz \
   /usr/share/doc/$package/copyright /usr/share/doc/$package/changelog.gz \
   /usr/share/doc/$package/examples/MENU.PRO /usr/share/doc/$package/examples/worked.pro \
-  /usr/share/doc/$package/examples/all_rows.pro; do
+  /usr/share/doc/$package/examples/all_rows.pro /etc/menu-shell/; do
   grep -qxF "$file" "$E2E_WORK/contents.txt" || e2e_fail "$file not in the package"
 done
+e2e_expect "licence" "License: Expat" \
+  "$(dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/doc/$package/copyright | grep -m 1 '^License: ')"
 depends=$(dpkg-deb -f "$deb" Depends)
 for library in libc6 libtinfo6; do
   grep -q "$library (>= " <<<"$depends" || e2e_fail "Depends [$depends] lacks $library"
@@ -69,9 +71,11 @@ if dpkg-query -W -f='${Status}' $package 2>/dev/null | grep -q installed ||
   e2e_finish
   exit
 fi
-# A failure on the way leaves no package behind.
+# A user whose login shell the menu is, stranded by the removal. A failure on the way leaves no
+# package and no such user behind.
+stranded=menu-test-$$
 trap '[ -n "$lintian_pid" ] && kill "$lintian_pid" 2>/dev/null; dpkg -P $package >/dev/null 2>&1
-  e2e_cleanup' EXIT
+  userdel "$stranded" >/dev/null 2>&1; e2e_cleanup' EXIT
 
 dpkg -i "$deb" >"$E2E_WORK/dpkg.log" 2>&1
 e2e_expect "dpkg -i status" 0 "$?"
@@ -87,8 +91,19 @@ e2e_expect "/etc/shells" /usr/bin/menu_shell "$(grep -x /usr/bin/menu_shell /etc
 e2e_expect "param_demo entries of the installed MENU.PRO" 4 \
   "$(grep -c '^.\{20\}/usr/bin/param_demo ' /usr/share/doc/$package/examples/MENU.PRO)"
 
-dpkg -r $package >>"$E2E_WORK/dpkg.log" 2>&1
+e2e_expect "the system's profile folder" "directory root 755 $package" \
+  "$(stat -c '%F %U %a' /etc/menu-shell) $(dpkg -S /etc/menu-shell 2>/dev/null | cut -d: -f1)"
+
+useradd --system --no-create-home --shell /usr/bin/menu_shell "$stranded"
+e2e_expect "useradd status" 0 "$?"
+dpkg -r $package >"$E2E_WORK/remove.log" 2>&1
 e2e_expect "dpkg -r status" 0 "$?"
+cat "$E2E_WORK/remove.log" >>"$E2E_WORK/dpkg.log"
+e2e_expect "the stranded user named with the command that mends it" "  $stranded: chsh -s /bin/bash $stranded" \
+  "$(grep -F "$stranded" "$E2E_WORK/remove.log")"
+userdel "$stranded"
+e2e_expect "the folder of the system's profiles after dpkg -r" no \
+  "$([ -e /etc/menu-shell ] && echo yes || echo no)"
 # The package has no configuration files; dpkg keeps its record (for the postrm's purge
 # step) until dpkg -P.
 e2e_expect "package state after dpkg -r" config-files \

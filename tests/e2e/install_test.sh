@@ -27,7 +27,8 @@ for example in "$E2E_SOURCE"/examples/*; do
 done
 
 # The installed examples work from where they are: all_rows.pro is clean, MENU.PRO warns only
-# of its two entries that fail on purpose and of programs this machine lacks, and worked.pro
+# of its two entries that fail on purpose, of its entry that shows that quote marks group
+# nothing, and of programs this machine lacks, and worked.pro
 # shows the findings its manual page explains.
 examples="$prefix/$doc/examples"
 cd "$E2E_WORK" || exit 1
@@ -38,7 +39,8 @@ e2e_expect "--check of the installed MENU.PRO" 1 "$?"
 while read -r finding; do
   program=$(sed -n 's/.*warning: program "\([^"]*\)": no such file;.*/\1/p' <<<"$finding")
   [ -n "$program" ] && [ ! -e "$program" ] || e2e_fail "installed MENU.PRO: $finding"
-done < <(grep ': warning: ' check.txt | grep -vE '; (F8|F9) on page 1 reports Dos error #[23]$')
+done < <(grep ': warning: ' check.txt | grep -vE '; (F8|F9) on page 1 reports Dos error #[23]$' |
+  grep -vF ': warning: the parameters ""two words" x" hold quote marks')
 e2e_expect "deliberate failures of the installed MENU.PRO" 2 \
   "$(grep -cE '; (F8|F9) on page 1 reports' check.txt)"
 "$prefix/bin/menu_shell" --check "$examples/worked.pro" >check.txt

@@ -239,6 +239,24 @@ e2e_stop_x() {
   e2e_cleanup
 }
 
+# Starts a stock xterm on the test's display (a clean environment, LANG=C.UTF-8 or
+# E2E_XTERM_LANG, 80 x 25) running SCRIPT, and waits up to 15 s for its window: sets xterm_pid
+# and wid (empty when no window showed). The xterm is ended with the test.
+e2e_start_xterm() {  # SCRIPT [XTERM OPTION...]
+  local script=$1
+  shift
+  env -i HOME="$E2E_WORK" PATH="$PATH" DISPLAY="$DISPLAY" LANG="${E2E_XTERM_LANG:-C.UTF-8}" \
+    xterm -geometry 80x25+0+0 "$@" -e "$script" &
+  xterm_pid=$!
+  E2E_X_PIDS="$E2E_X_PIDS $xterm_pid"
+  wid=""
+  for _ in $(seq 1 150); do
+    wid=$(xdotool search --onlyvisible --pid "$xterm_pid" 2>/dev/null | head -n 1)
+    [ -n "$wid" ] && break
+    sleep 0.1
+  done
+}
+
 # X windows (xwd and python3): the pixel in the middle of a window as rrggbb, "none" without
 # one; and a wait (up to 15 s: a loaded machine draws slowly) until it is the colour given,
 # which prints the last one seen.

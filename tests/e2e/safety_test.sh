@@ -110,7 +110,7 @@ e2e_expect "nothing ran" "no pwned" "$(made pwned)"
 rm -f "$work/a;b"
 printf 'MENU Whole\r\n' >"$work/a;b \$(touch pwned).pro"
 e2e_start 80 25 "$shell" 'a;b $(touch pwned).pro'
-e2e_expect "status for a name with a blank" 0 "$(e2e_wait_exit)"
+e2e_expect "status for a name with a blank" 2 "$(e2e_wait_exit)"
 e2e_capture
 e2e_expect_text 8 20 "Error opening menu profile a;b "
 e2e_expect "nothing ran for a name with a blank" "no pwned" "$(made pwned)"

@@ -68,10 +68,37 @@ printf 'MENU Test\n\xe2\x82\xac price\t/bin/sh\nA name far too long for its fiel
 "$shell" --import overflow.txt >overflow.pro 2>overflow.err
 e2e_expect "status of --import with findings" 1 "$?"
 e2e_expect "findings of --import" \
-  'overflow.txt:2: character U+20AC "€" is not in code page 437: written as ?
-overflow.txt:3: the name is 33 characters long, 13 more than its 20 columns: cut to "A name far too long "' \
+  'overflow.txt:2: warning: character U+20AC "€" is not in code page 437: written as ?
+overflow.txt:3: warning: the name is 33 characters long, 13 more than its 20 columns: cut to "A name far too long "' \
   "$(cat overflow.err)"
 e2e_expect "written despite the findings" "MENU Test" "$(head -n 1 overflow.pro | tr -d '\r')"
+# What --check would find in the result is told by the import too, once, in the check's words.
+printf 'MENU Main Menu\nNo such\t/no/such/program\n' >checked.txt
+"$shell" --import checked.txt >checked.pro 2>checked.err
+e2e_expect "status of --import with the check's findings" 1 "$?"
+e2e_expect "the check's findings of --import" \
+  'checked.txt:1: warning: the title is one word: "Menu" and what follows it are not shown
+checked.txt:2: warning: program "/no/such/program": no such directory; F1 on page 1 reports Dos error #3' \
+  "$(cat checked.err)"
+
+# The program and the parameters are handed to the system as written: a UTF-8 parameter
+# reaches the program byte for byte, through --import and the menu.
+printf 'MENU Touch\nTouch\t/usr/bin/touch\tcr\xc3\xa8me2.txt\n' >touch.txt
+"$shell" --import touch.txt >touch.pro 2>touch.err
+e2e_expect "status of --import of a UTF-8 parameter" 0 "$?"
+e2e_expect "findings of --import of a UTF-8 parameter" "" "$(cat touch.err)"
+e2e_start 80 25 "$shell" touch.pro
+e2e_wait_for "Touch" || e2e_fail "the imported menu was not shown"
+e2e_keys F1
+for _ in $(seq 1 100); do
+  [ -e "$E2E_WORK/cr"$'\xc3\xa8'"me2.txt" ] && break
+  sleep 0.05
+done
+e2e_expect "the file the UTF-8 parameter names" "cr"$'\xc3\xa8'"me2.txt" \
+  "$(cd "$E2E_WORK" && ls cr*me2.txt 2>&1)"
+e2e_keys M-x
+e2e_expect "status after the UTF-8 parameter" 0 "$(e2e_wait_exit)"
+
 # A file that cannot be read.
 "$shell" --import no-such.txt >out.txt 2>err.txt
 e2e_expect "status of --import of a missing file" 2 "$?"
@@ -80,6 +107,26 @@ e2e_expect "output of a missing file" "" "$(cat out.txt)"
 mkdir folder
 "$shell" --import folder >/dev/null 2>&1
 e2e_expect "status of --import of a folder" 2 "$?"
+# Only a regular file or a pipe is read, and no more of it than a profile could hold.
+"$shell" --import /dev/zero >out.txt 2>err.txt
+e2e_expect "status of --import of a device" 2 "$?"
+e2e_expect "message of a device" "menu_shell: /dev/zero: not a regular file or a pipe: not imported" "$(cat err.txt)"
+"$shell" --import <(cat menu.txt) >piped.pro 2>err.txt
+e2e_expect "status of --import of a pipe" 0 "$?"
+e2e_expect "--import of a pipe" "" "$(cmp MENU.PRO piped.pro 2>&1)"
+head -c 1048577 /dev/zero >large.txt
+"$shell" --import large.txt >out.txt 2>err.txt
+e2e_expect "status of --import past the limit" 2 "$?"
+e2e_expect "message past the limit" \
+  "menu_shell: large.txt: larger than 1 MiB (1048576 bytes), which no profile needs: not imported" "$(cat err.txt)"
+e2e_expect "output past the limit" "" "$(cat out.txt)"
+head -c 1048577 /dev/zero | "$shell" --import >out.txt 2>err.txt
+e2e_expect "status of --import from standard input past the limit" 2 "$?"
+# A name that holds escapes is shown without them.
+"$shell" --import $'/x/\e[31mRED\e]0;T\a\xc2\x9b' >out.txt 2>err.txt
+e2e_expect "status of --import of a name with escapes" 2 "$?"
+e2e_expect "message of a name with escapes" \
+  "menu_shell: /x/?[31mRED?]0;T??: cannot be read: No such file or directory" "$(cat err.txt)"
 
 # A huge profile: 2 million directive lines give a few hundred findings and a summary.
 yes 'SET BACK COLOR 1' | head -n 2000000 | sed 's/$/\r/' >huge.pro

@@ -29,16 +29,7 @@ stty \"\$old\"
 touch done
 exec sleep 60"
 
-env -i HOME="$work" PATH="$PATH" DISPLAY="$DISPLAY" LANG=C.UTF-8 \
-  xterm -geometry 80x25+0+0 -b 2 -e "$work/run.sh" &
-xterm_pid=$!
-E2E_X_PIDS="$E2E_X_PIDS $xterm_pid"
-wid=""
-for _ in $(seq 1 150); do
-  wid=$(xdotool search --onlyvisible --pid "$xterm_pid" 2>/dev/null | head -n 1)
-  [ -n "$wid" ] && break
-  sleep 0.1
-done
+e2e_start_xterm "$work/run.sh" -b 2
 [ -n "$wid" ] || { e2e_fail "no xterm window"; e2e_finish; exit; }
 
 # The cell size from the window: 80 x 25 cells inside a border of 2 pixels.

@@ -221,6 +221,10 @@ probe-child|child,
 	cup@, XM@, use=probe-base,
 probe-wide|more colours than 16 bits hold,
 	colors#0x10000, pairs#0x10000, bce, cup=\E[%p1%d;%p2%dH, Sync=\EP=1s\E\\,
+probe-crafted|strings where numbers belong,
+	colors#8, cup=\E[%i%p1%s;%p2%dH, setaf=\E[3%p1%lm, setab=\E[4%p1%:-9sm, XM=\E[%p1%s,
+probe-noalt|no strings but cancelled ones,
+	Tc, smcup@, rmcup@,
 """
 
 

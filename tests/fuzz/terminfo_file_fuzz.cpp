@@ -1,12 +1,15 @@
 // Arbitrary bytes through the compiled terminfo reader. Whatever the bytes, it answers only
 // from them: every string it gives, with its terminating NUL, occurs in the input; a number is
 // absent (-1) or not negative; reading the same bytes twice gives the same entry, and so does
-// reading them written out in hexadecimal as infocmp -Q does.
+// reading them written out in hexadecimal as infocmp -Q does. The capability table made from
+// the entry expands every string it took with the parameters the renderer gives, and takes no
+// string whose format would read a parameter as a string (%s, %l).
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
 
+#include "console/term/terminal_caps.h"
 #include "console/term/terminfo_file.h"
 #include "fuzz_check.h"
 
@@ -59,5 +62,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     checkString(file.extendedString(name), again.extendedString(name), data, size, -2);
   const std::string_view names = file.names();
   FUZZ_CHECK(names.size() < size, "names of %zu bytes from %zu", names.size(), size);
+
+  const TerminalCaps caps = TerminalCaps::fromFile(file);
+  for (int i = 0; i < kCapCount; ++i) {
+    const auto cap = static_cast<Cap>(i);
+    FUZZ_CHECK(takesNumbersOnly(caps.get(cap)), "%s takes a string", capName(cap));
+    for (const long p : {0L, 1L, 79L, 255L}) caps.expand(cap, p, p + 24);
+  }
+  caps.cursorTo(24, 79);
+  for (int n = 0; n < 16; ++n) caps.foreground(n);
   return 0;
 }

@@ -64,6 +64,8 @@ class FakeHost : public ConsoleHost {
     if (onSuspend) onSuspend();
   }
   void resume() override { ++resumes; }
+  std::vector<std::string> pauses;  // the lines of the pauses after programs
+  void pauseForKey(std::string_view line) override { pauses.emplace_back(line); }
   void requestEnd(int status) override {
     if (!ended) end = {status, 0};
     ended = true;
@@ -91,6 +93,7 @@ class FakeClock : public Clock {
 class FakeStarter : public ProgramStarter {
  public:
   std::int16_t result = 0;
+  ProgramEnd end;  // how each program that ran ended
   std::vector<std::pair<std::string, std::string>> calls;
   std::function<void()> whileRunning;
   std::int16_t runProgram(std::string_view path, std::string_view parameters) override {
@@ -98,6 +101,7 @@ class FakeStarter : public ProgramStarter {
     if (whileRunning) whileRunning();
     return result;
   }
+  ProgramEnd programEnd() const override { return end; }
 };
 
 // A console on a fake host with a fresh profile and a fake clock, ready for the painter.

@@ -55,6 +55,7 @@ class MemoryFiles : public ProfileFiles {
     it->second.delivered = 0;  // each open reads the file from its start
     return {&it->second, {}};
   }
+  bool exists(const char* name) override { return files.count(name) > 0; }
 };
 
 // Lines joined with CR LF after each.

@@ -5,6 +5,7 @@
 
 #include <clocale>
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <set>
 #include <string>
@@ -102,6 +103,44 @@ TEST_F(LocaleTest, Utf8LocaleGetsTheUnicodeGlyphs) {
   for (int b = 0; b < 256; ++b)
     EXPECT_EQ(t[static_cast<std::uint8_t>(b)].view(), utf8[static_cast<std::uint8_t>(b)].view())
         << "byte " << b;
+}
+
+// Locales of 8-bit encodings, built for the test in a folder of its own: no glyph holds a byte
+// that an 8-bit terminal takes as a C1 control; the stand-in shows instead.
+TEST_F(LocaleTest, EightBitLocalesSendNoC1Byte) {
+  char folder[] = "/tmp/cp437_test.XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  const std::string dir = folder;
+  const struct {
+    const char *source, *charmap, *name;
+    std::uint8_t b;
+    std::string_view glyph;
+  } cases[] = {
+      {"ru_RU", "KOI8-R", "ru_RU.KOI8-R", 0xF5, ")"},     // U+2321 is KOI8-R 0x9B, CSI
+      {"ru_RU", "KOI8-R", "ru_RU.KOI8-R", 0xC4, "-"},     // U+2500 is 0x80
+      {"ru_RU", "KOI8-R", "ru_RU.KOI8-R", 0xC9, "\xa5"},  // U+2554 is 0xA5: kept
+      {"en_US", "CP1252", "en_US.CP1252", 0x9F, "f"},     // U+0192 is CP1252 0x83
+      {"en_US", "CP1252", "en_US.CP1252", 0x82, "\xe9"},  // U+00E9 is 0xE9: kept
+  };
+  ASSERT_EQ(setenv("LOCPATH", dir.c_str(), 1), 0);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " byte " + std::to_string(c.b));
+    const std::string at = dir + "/" + c.name;
+    const std::string build =
+        "localedef -i " + std::string(c.source) + " -f " + c.charmap + " '" + at + "' 2>/dev/null";
+    if ((!std::filesystem::exists(at) && std::system(build.c_str()) != 0) ||
+        !std::setlocale(LC_CTYPE, c.name)) {
+      ADD_FAILURE() << "localedef could not build " << c.name;
+      continue;
+    }
+    const GlyphTable t = GlyphTable::forCurrentLocale();
+    EXPECT_EQ(t[c.b].view(), c.glyph);
+    for (int b = 0; b < 256; ++b)
+      EXPECT_FALSE(holdsC1Byte(t[static_cast<std::uint8_t>(b)].view())) << b;
+  }
+  std::setlocale(LC_CTYPE, "C");
+  unsetenv("LOCPATH");
+  std::filesystem::remove_all(dir);
 }
 
 TEST(Cp437, TheLocaleNameComesFromTheFirstVariableSetAndNotEmpty) {

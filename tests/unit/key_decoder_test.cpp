@@ -235,6 +235,19 @@ struct TimedCase {
   Results expected;
 };
 
+// The results of bytes arriving at their times, each read as it comes, and the rest at readAt.
+Results decodeArrivals(KeyDecoder& d, const std::vector<Arrival>& arrivals, long readAt) {
+  Results got;
+  for (const Arrival& a : arrivals) {
+    feed(d, a.bytes, a.at);
+    Results part = drain(d, a.at);
+    got.insert(got.end(), part.begin(), part.end());
+  }
+  Results last = drain(d, readAt);
+  got.insert(got.end(), last.begin(), last.end());
+  return got;
+}
+
 TEST(KeyDecoder, TimeDecidesBetweenEscAndSequence) {
   const TimedCase cases[] = {
       {"lone ESC after the delay", {{"\x1b", 0}}, kDelay, {27}},
@@ -265,15 +278,67 @@ TEST(KeyDecoder, TimeDecidesBetweenEscAndSequence) {
   for (const TimedCase& c : cases) {
     SCOPED_TRACE(c.name);
     KeyDecoder d(kDelay);
-    Results got;
-    for (const Arrival& a : c.arrivals) {
-      feed(d, a.bytes, a.at);
-      Results part = drain(d, a.at);
-      got.insert(got.end(), part.begin(), part.end());
+    EXPECT_EQ(decodeArrivals(d, c.arrivals, c.readAt), c.expected);
+  }
+}
+
+// A cursor position report answers a question: it is taken aside, never typed, and the keys
+// around it keep their order; whole, split at every byte, late within the sequence wait, mixed
+// with keys. On row 1 it is xterm's Shift-F3 and stays that key.
+TEST(KeyDecoder, CursorReportsAreTakenAsideNeverAsKeys) {
+  struct ReportCase {
+    const char* name;
+    std::vector<Arrival> arrivals;
+    Results keys;
+    int row, column;  // the report taken; 0: none
+  };
+  const ReportCase cases[] = {
+      {"whole", {{"\x1b[2;4R", 0}}, {}, 2, 4},
+      {"keys before, around and after",
+       {{"a\x1bOP", 0}, {"\x1b[2;", 5}, {"2R", 10}, {"\x1b[6~b", 15}},
+       {'a', 0, 59, 0, 81, 'b'},
+       2,
+       2},
+      {"held up by a slow link", {{"\x1b[2", 0}, {";5", 300}, {"R", 600}}, {}, 2, 5},
+      {"a key typed in the middle is after it", {{"\x1b[2;3", 0}, {"Rx", 50}}, {'x'}, 2, 3},
+      {"absent", {{"xy", 0}}, {'x', 'y'}, 0, 0},
+      {"row 1 is Shift-F3", {{"\x1b[1;2R", 0}}, {0, 86}, 0, 0},
+      {"row 1 of another form is dropped", {{"\x1b[1;9R", 0}}, {}, 0, 0},
+      {"too late: the rest is typed",
+       {{"\x1b[2;", 0}, {"4R", kSequenceDelay + 1}},
+       {'4', 'R'},
+       0,
+       0},
+      {"not a report", {{"\x1b[2;4;1R\x1b[;4R\x1b[24R", 0}}, {}, 0, 0},
+      {"the last of two", {{"\x1b[3;1R\x1b[2;3R", 0}}, {}, 2, 3},
+  };
+  for (const ReportCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    KeyDecoder d(kDelay);
+    EXPECT_EQ(decodeArrivals(d, c.arrivals, kSettled + 1000), c.keys);
+    KeyDecoder::CursorReport report;
+    EXPECT_EQ(d.takeCursorReport(report), c.row != 0);
+    if (c.row != 0) {
+      EXPECT_EQ(report.row, c.row);
+      EXPECT_EQ(report.column, c.column);
     }
-    Results last = drain(d, c.readAt);
-    got.insert(got.end(), last.begin(), last.end());
-    EXPECT_EQ(got, c.expected);
+    EXPECT_FALSE(d.takeCursorReport(report)) << "taken once";
+  }
+  // Split at every byte, with keys on both sides.
+  const std::string bytes = "k\x1b[12;34Rz";
+  for (std::size_t cut = 1; cut < bytes.size(); ++cut) {
+    SCOPED_TRACE(cut);
+    KeyDecoder d(kDelay);
+    feed(d, bytes.substr(0, cut), 0);
+    Results got = drain(d, 0);
+    feed(d, bytes.substr(cut), 10);
+    Results rest = drain(d, kSettled);
+    got.insert(got.end(), rest.begin(), rest.end());
+    EXPECT_EQ(got, (Results{'k', 'z'}));
+    KeyDecoder::CursorReport report;
+    ASSERT_TRUE(d.takeCursorReport(report));
+    EXPECT_EQ(report.row, 12);
+    EXPECT_EQ(report.column, 34);
   }
 }
 

@@ -228,4 +228,30 @@ TEST_F(LaunchTest, AKeyTheProgramLeavesWaitingIsHandledNext) {
   EXPECT_TRUE(host.keys.empty());
 }
 
+TEST_F(LaunchTest, WithPauseOnAProgramThatRanLeavesALineUntilAKey) {
+  struct Case {
+    std::uint8_t pause;
+    std::int16_t error;
+    ProgramEnd end;
+    std::vector<std::string> pauses;
+  } cases[] = {
+      {1, 0, {0, 0}, {"Press any key to return to the menu"}},
+      {1, 0, {3, 0}, {"Exit status 3. Press any key to return to the menu"}},
+      {1, 0, {255, 0}, {"Exit status 255. Press any key to return to the menu"}},
+      {1, 0, {143, 15}, {"Ended by signal 15 (SIGTERM). Press any key to return to the menu"}},
+      {1, 0, {137, 9}, {"Ended by signal 9 (SIGKILL). Press any key to return to the menu"}},
+      {1, 2, {0, 0}, {}},  // a failed start has its own report
+      {0, 0, {3, 0}, {}},
+  };
+  for (const auto& c : cases) {
+    profile.pauseAfterProgram = c.pause;
+    starter.result = c.error;
+    starter.end = c.end;
+    host.pauses.clear();
+    pressF(1);
+    EXPECT_EQ(host.pauses, c.pauses) << int{c.pause} << " " << c.error << " " << c.end.status;
+    EXPECT_EQ(cells(6, 16, 12), "F1  Entry 1 ");  // the menu repainted after the pause
+  }
+}
+
 }  // namespace

@@ -39,6 +39,9 @@ TEST(OpenFailure, Message) {
     EXPECT_EQ(backgroundRow(screen, row), std::string(80, '1')) << "row " << row;
   }
   EXPECT_EQ(screen.textAttr(), 0x07);
+  // What follows starts on the line below the message.
+  EXPECT_EQ(screen.cursorColumn(), 1);
+  EXPECT_EQ(screen.cursorRow(), 10);
 }
 
 TEST(OpenFailure, MessageInYellow) {
@@ -50,8 +53,31 @@ TEST(OpenFailure, MessageInYellow) {
   EXPECT_EQ(screen.cell(20, 8).attr, 0x0E);
   EXPECT_EQ(screen.cell(54, 8).attr, 0x0E);
   EXPECT_EQ(screen.cell(55, 8).attr, 0x07);
-  EXPECT_EQ(screen.cursorColumn(), 55);
-  EXPECT_EQ(screen.cursorRow(), 8);
+  EXPECT_EQ(screen.cursorColumn(), 1);
+  EXPECT_EQ(screen.cursorRow(), 9);
+}
+
+// A message that ends at the last column leaves the cursor on the next line already; one that
+// ends on the last row scrolls by the line end alone.
+TEST(OpenFailure, CursorAtTheStartOfTheLineBelow) {
+  const struct {
+    std::size_t nameLength;
+    int row;         // the cursor's, at column 1
+    int messageRow;  // where the message starts; 0 when it scrolled away
+  } cases[] = {{34, 9, 8}, {35, 10, 8}, {1500, 25, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.nameLength);
+    Screen screen(0x07);
+    FakeHost host;
+    Console console(screen, host);
+    showOpenFailure(console, std::string(c.nameLength, 'n'));
+    EXPECT_EQ(screen.cursorColumn(), 1);
+    EXPECT_EQ(screen.cursorRow(), c.row);
+    if (c.messageRow >= 1) {
+      EXPECT_EQ(pictureRow(screen, c.messageRow).substr(19, 5), "Error");
+    }
+    EXPECT_EQ(pictureRow(screen, c.row), std::string(80, ' '));
+  }
 }
 
 }  // namespace

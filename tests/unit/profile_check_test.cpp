@@ -24,9 +24,14 @@ namespace {
 class FakePrograms : public ProgramFiles {
  public:
   std::map<std::string, std::int16_t> errors{{"/bin/ok", 0}, {"/no/dir/x", 3}, {"/etc/plain", 5}};
+  std::map<std::string, std::string> path{{"top", "/usr/bin/top"}, {"bin/top", "/x/bin/top"}};
   std::int16_t launchError(const char* path) override {
     auto it = errors.find(path);
     return it == errors.end() ? 2 : it->second;
+  }
+  std::string onPath(const char* name) override {
+    auto it = path.find(name);
+    return it == path.end() ? std::string() : it->second;
   }
 };
 
@@ -252,6 +257,13 @@ TEST(ProfileCheck, SaysWhatEachDirectiveLineDoes) {
       {"SET BACK OFF", {"warning: BACK has no OFF: only its colour can be set"}},
       {"SET NAMES ON", {"warning: NAMES has no ON"}},
       {"SET BAR2 OFF", {"note: BAR2 off"}},
+      {"SET PAUSE ON", {"note: PAUSE on: after a program that ran, the menu waits for a key"}},
+      {"SET PAUSE OFF", {"note: PAUSE off: the menu comes back as soon as a program ends"}},
+      {"SET PAUSE COLOR 3",
+       {"warning: PAUSE has no COLOR: it is only ON or OFF; the line has no "
+        "effect"}},
+      {"SET PAUSE ON 2",
+       {"note: PAUSE on", "warning: \"2\" is not read: only words 1 to 3 of this line count"}},
       {"SET TIME ON 6", {"note: TIME on, row 17"}},
       {"SET TIME ON", {"note: TIME on, row stays 1"}},
       {"SET KEYS ON 9",
@@ -445,8 +457,9 @@ TEST(ProfileCheck, ProfilesThatCannotBeOpenedOrRead) {
     EXPECT_EQ(checkProfile(CommandLine("gone.pro"), files, programs, GlyphTable::utf8(), out),
               kCheckUnreadable);
     EXPECT_EQ(out.lines, std::vector<std::string>{
-                             "gone.pro: error: cannot be opened: the shell shows \"Error opening "
-                             "menu profile gone.pro\" and ends with status 0"});
+                             "gone.pro: error: cannot be opened (No such file or directory): the "
+                             "shell shows \"Error opening menu profile gone.pro\" and ends with "
+                             "status 2"});
   }
   {
     // No name given: MENU.PRO, as the shell reads it; control bytes of a name are not written.
@@ -511,6 +524,53 @@ TEST(ProfileCheck, WarnsOfWhatAUnixEditorWrites) {
     std::vector<std::string> lines;
     for (const std::string& l : c.lines) lines.push_back(l.substr(std::string("p.pro:").size()));
     expectFindings(lines, expected);
+  }
+}
+
+// Habits of a Unix shell the menu does not share: quote marks and a search of PATH. Bytes the
+// system gets are right in UTF-8, so UTF-8 there is only noted.
+TEST(ProfileCheck, ShellHabitsInEntries) {
+  const std::string menu = "MENU T\r\n";
+  const auto entry = [](const std::string& program, const std::string& parameters) {
+    return pad("Entry", 20) + pad(program, 40) + parameters;
+  };
+  const struct {
+    std::string line;
+    std::vector<std::string> findings;  // of line 2, after its note
+  } cases[] = {
+      {entry("/bin/ok", "\"a b\" c"),
+       {"warning: the parameters \"\"a b\" c\" hold quote marks: no shell runs, so they are "
+        "split at blanks with the quote marks kept, and the program gets \"\"a\", \"b\"\", "
+        "\"c\""}},
+      {entry("/bin/ok", "it's"), {"warning: the parameters \"it's\" hold quote marks"}},
+      {entry("/bin/ok", "a b"), {}},
+      {entry("top", ""),
+       {"warning: program \"top\": no such file; F1 on page 1 reports Dos error #2; the menu "
+        "does not search PATH, where it is \"/usr/bin/top\": write that path in the program's "
+        "columns"}},
+      {entry("nosuch", ""),
+       {"warning: program \"nosuch\": no such file; F1 on page 1 reports "
+        "Dos error #2"}},
+      // A path with a directory is no search's business.
+      {entry("bin/top", ""),
+       {"warning: program \"bin/top\": no such file; F1 on page 1 reports "
+        "Dos error #2"}},
+      {entry("/bin/ok", "cr\xC3\xA8me.txt"),
+       {"note: the parameters \"cr├¿me.txt\", in UTF-8 \"crème.txt\", go to the program byte "
+        "for byte as written"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    const Checked checked = check(menu + c.line);
+    std::vector<std::string> findings = checked.of(2);
+    ASSERT_FALSE(findings.empty());
+    findings.erase(findings.begin());  // the entry's own note
+    expectFindings(findings, c.findings);
+    // A program's warning is given whole: a hint only where it belongs.
+    for (std::size_t i = 0; i < findings.size() && i < c.findings.size(); ++i)
+      if (c.findings[i].starts_with("warning: program")) {
+        EXPECT_EQ(findings[i], c.findings[i]);
+      }
   }
 }
 

@@ -171,6 +171,7 @@ TEST(ProfileReader, ShippedMenuProfileReadsCleanly) {
   EXPECT_EQ(std::string(r.profile.entry(1).program.view()), pad("build/param_demo", 40));
   EXPECT_EQ(r.profile.entry(11).name, "Second page         ");
   EXPECT_EQ(entryOf(r.profile, 14), kFiller);
+  EXPECT_EQ(r.profile.pauseAfterProgram, 1);
 }
 
 TEST(ProfileReader, Directives) {
@@ -214,6 +215,10 @@ TEST(ProfileReader, Directives) {
       {{"   SET   DATE   OFF"}, {field(&S::dateShown, 0)}},
       {{"SET TIME COLOR 3", "SET TIME COLOR 4"}, {field(&S::timeColor, 4)}},
       {{"SET TIME ON 1", "SET TIME ON 7"}, {field(&S::timeRow, 18)}},
+      {{"SET PAUSE ON"}, {field(&S::pauseAfterProgram, 1)}},
+      {{"SET PAUSE ON 3", "SET PAUSE COLOR 4"}, {field(&S::pauseAfterProgram, 1)}},
+      {{"SET PAUSE ON", "SET PAUSE OFF"}, {}},
+      {{"SET PAUSE COLOR 1", "SET pause ON", "SET PAUSE On"}, {}},
       // None of these is in the directive table.
       {{"SET BACK OFF", "SET BACK ON 2", "SET PFKEY ON 2", "SET PFKEY OFF", "SET NAMES OFF"}, {}},
       {{"set BAR1 OFF", "SET bar1 OFF", "SET BAR1 Off", "Set TIME OFF", "SET BAR5 OFF",
@@ -420,20 +425,39 @@ TEST(ProfileReader, ChoosesTheFileByTheFirstParameter) {
   EXPECT_EQ(missing.outcome.name, "nowhere/x.pro");
 }
 
-TEST(ProfileReader, OpensByTheFirst79CharactersAndKeepsTheWholeName) {
-  const std::string name = std::string(70, 'd') + "/profile/file.pro";
-  Read r;
-  r.files.add(name.substr(0, 79), "MENU Long\r\n");
-  r.outcome = readProfile(r.profile, CommandLine(name), r.files);
-  EXPECT_EQ(r.outcome.status, ProfileOutcome::Status::read);
-  EXPECT_EQ(r.files.opened, std::vector<std::string>{name.substr(0, 79)});
-  EXPECT_EQ(std::string(r.outcome.name.view()), name);
-  EXPECT_EQ(r.profile.title, "Long");
-
-  Read missing;
-  missing.outcome = readProfile(missing.profile, CommandLine(name), missing.files);
-  EXPECT_EQ(missing.outcome.status, ProfileOutcome::Status::openFailed);
-  EXPECT_EQ(std::string(missing.outcome.name.view()), name);
+TEST(ProfileReader, OpensTheWholeNameUpToTheSystemsLimit) {
+  const std::string longName = std::string(70, 'd') + "/profile/file.pro";
+  const std::string atLimit(ProfileName::kMax, 'x');
+  const struct {
+    std::string name;
+    std::vector<std::string> files;  // what exists
+    std::vector<std::string> opened;
+    int error;  // 0: read
+  } cases[] = {
+      {longName, {longName}, {longName}, 0},
+      // The first 79 characters name another file, which is never read.
+      {longName, {longName.substr(0, 79)}, {longName}, ENOENT},
+      {atLimit, {atLimit}, {atLimit}, 0},
+      // Beyond the limit nothing is opened at all.
+      {atLimit + "y", {atLimit}, {}, ENAMETOOLONG},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name.substr(0, 90) + " (" + std::to_string(c.name.size()) + ")");
+    Read r;
+    for (const std::string& f : c.files) r.files.add(f, "MENU Long\r\n");
+    r.outcome = readProfile(r.profile, std::string_view(c.name), r.files);
+    EXPECT_EQ(r.files.opened, c.opened);
+    if (c.error == 0) {
+      EXPECT_EQ(r.outcome.status, ProfileOutcome::Status::read);
+      EXPECT_EQ(r.profile.title, "Long");
+    } else {
+      EXPECT_EQ(r.outcome.status, ProfileOutcome::Status::openFailed);
+      EXPECT_EQ(r.outcome.failure.error, c.error);
+      EXPECT_EQ(r.outcome.failure.operation, FileOperation::open);
+    }
+    // The message shows the name whole, as far as the system's limit keeps it.
+    EXPECT_EQ(std::string(r.outcome.name.view()), c.name.substr(0, ProfileName::kMax));
+  }
 }
 
 TEST(ProfileReader, FailedReadsGiveTheOperationAndTheLine) {

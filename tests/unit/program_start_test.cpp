@@ -59,10 +59,12 @@ class ProgramStartTest : public ::testing::Test {
   // Waits for the program as the terminal host would, without a terminal.
   struct Reaper : JobWatch {
     std::vector<pid_t> watched;
-    void waitForJob(pid_t pid) override {
+    ProgramEnd waitForJob(pid_t pid) override {
       watched.push_back(pid);
-      while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+      int status = 0;
+      while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
       }
+      return programEndFrom(status);
     }
   };
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "console/model/screen.h"
+#include "console/term/line_drawing.h"
 
 namespace {
 
@@ -46,16 +47,52 @@ struct TermCell {
 // Understands what the renderer may send and records anything else as an error, as well as any
 // write or move outside the terminal, any reliance on automatic wrapping and any line feed that
 // would scroll. A terminal whose last cell scrolls wraps as soon as a glyph lands in the last
-// column, and scrolls when that is the bottom-right cell.
+// column, and scrolls when that is the bottom-right cell. Its repeat may repeat every glyph,
+// only one of a single byte (after any other it does nothing), or nothing at all. An 8-bit one
+// shows each byte in a cell of its own. ESC ( 0 and ESC ( B switch the VT100 line-drawing set
+// on and off.
+// What the VT100 line-drawing set shows for a byte; 0 for a byte it has no line for.
+char32_t lineDrawingGlyph(char b) {
+  switch (b) {
+    case 'q':
+      return U'─';
+    case 'x':
+      return U'│';
+    case 'l':
+      return U'┌';
+    case 'k':
+      return U'┐';
+    case 'm':
+      return U'└';
+    case 'j':
+      return U'┘';
+    case 't':
+      return U'├';
+    case 'u':
+      return U'┤';
+    case 'v':
+      return U'┴';
+    case 'w':
+      return U'┬';
+    case 'n':
+      return U'┼';
+    default:
+      return 0;
+  }
+}
+
 class Emulator {
  public:
   Emulator(int columns, int rows, bool bce = false, bool lineFeedReturns = false,
-           bool lastCellScrolls = false)
+           bool lastCellScrolls = false, Renderer::Repeat repeats = Renderer::Repeat::kAll,
+           bool eightBit = false)
       : columns_(columns),
         rows_(rows),
         bce_(bce),
         lineFeedReturns_(lineFeedReturns),
         lastCellScrolls_(lastCellScrolls),
+        repeats_(repeats),
+        eightBit_(eightBit),
         cells_(columns * rows, TermCell{'#', Look{}}) {}
 
   void feed(std::string_view bytes) {
@@ -89,6 +126,7 @@ class Emulator {
 
   const TermCell& at(int r, int c) const { return cells_[r * columns_ + c]; }
   bool metaMode() const { return meta_; }
+  bool lineDrawing() const { return lineDrawing_; }
 
   std::vector<std::string> errors;
   int row = 0, column = 0;
@@ -100,7 +138,10 @@ class Emulator {
 
   std::size_t escape(std::string_view s, std::size_t i) {
     if (i + 1 < s.size() && (s[i + 1] == '>' || s[i + 1] == '=')) return i + 2;
-    if (i + 2 < s.size() && s[i + 1] == '(' && s[i + 2] == 'B') return i + 3;
+    if (i + 2 < s.size() && s[i + 1] == '(' && (s[i + 2] == 'B' || s[i + 2] == '0')) {
+      lineDrawing_ = s[i + 2] == '0';
+      return i + 3;
+    }
     if (i + 1 >= s.size() || s[i + 1] != '[') {
       error("not a CSI sequence");
       return i + 1;
@@ -155,7 +196,9 @@ class Emulator {
       for (int c = columns_ - 1; c >= column; --c)
         line[c] = c - n >= column ? line[c - n] : erased();
     } else if (final == 'b') {
-      for (int k = 0; k < n; ++k) put(last_);
+      const bool repeats = repeats_ == Renderer::Repeat::kAll ||
+                           (repeats_ == Renderer::Repeat::kSingleByte && !lastMultiByte_);
+      for (int k = 0; k < n && repeats; ++k) put(last_);
     } else if (final == 'r') {
       if (any && (params[0] != 1 || params.size() < 2 || params[1] != rows_))
         error("scroll region not the whole screen");
@@ -214,7 +257,12 @@ class Emulator {
     auto b = static_cast<unsigned char>(s[i]);
     char32_t c = b;
     std::size_t n = 1;
-    if (b >= 0xE0) {
+    if (lineDrawing_) {
+      c = lineDrawingGlyph(static_cast<char>(b));
+      if (c == 0) error("not a line-drawing character: " + std::to_string(b));
+    } else if (eightBit_) {
+      // One cell a byte.
+    } else if (b >= 0xE0) {
       n = 3;
       c = b & 0x0F;
     } else if (b >= 0xC0) {
@@ -224,6 +272,7 @@ class Emulator {
     for (std::size_t k = 1; k < n && i + k < s.size(); ++k)
       c = (c << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
     put(c);
+    lastMultiByte_ = n > 1;
     return i + n;
   }
 
@@ -248,9 +297,13 @@ class Emulator {
 
   int columns_, rows_;
   bool bce_, lineFeedReturns_, lastCellScrolls_;
+  Renderer::Repeat repeats_;
+  bool eightBit_;
+  bool lineDrawing_ = false;
   std::vector<TermCell> cells_;
   Look look_;
   char32_t last_ = ' ';
+  bool lastMultiByte_ = false;
   bool pendingWrap_ = false;
   bool meta_ = false, saved_ = false;
 };
@@ -285,6 +338,12 @@ struct Kind {
   std::size_t firstFrameBytes;  // at most, for the menu-like screen
   bool ansiCup = true;
   bool lastCellScrolls = false, ich1 = false;
+  // What the terminal's repeat does, and what the renderer is told of it (what the start-up
+  // probe shows; without an answer it repeats single-byte glyphs only).
+  Renderer::Repeat repeats = Renderer::Repeat::kAll;
+  bool repeatsShown = true;
+  // An 8-bit terminal in the C locale: ASCII stand-ins, or with the entry's line-drawing set.
+  bool eightBit = false, lineDrawing = false;
 };
 
 TerminalCaps capsFor(const Kind& k) {
@@ -301,6 +360,12 @@ TerminalCaps capsFor(const Kind& k) {
   if (!k.ansiCup) caps.set(Cap::kCup, "\x1b[%i%p1%{0}%+%d;%p2%dH");
   caps.setLastCellScrolls(k.lastCellScrolls);
   if (k.ich1) caps.set(Cap::kIch1, "\x1b[@");
+  // xterm's strings; its sgr0 switches the set off as well.
+  if (k.lineDrawing)
+    caps.set(Cap::kSmacs, "\x1b(0")
+        .set(Cap::kRmacs, "\x1b(B")
+        .set(Cap::kSgr0, "\x1b(B\x1b[m")
+        .set(Cap::kAcsc, "``aaffggjjkkllmmnnooppqqrrssttuuvvwwxxyyzz{{||}}~~");
   return caps;
 }
 
@@ -308,13 +373,25 @@ const Kind kKinds[] = {
     // Without bce every blue blank is written; without rep every frame glyph.
     {"ansi, 8 colours", 8, false, false, false, false, false, 4400},
     {"ansi, 16 colours, relative moves", 16, false, false, false, true, true, 4400},
-    {"xterm: bce, ech, rep, 256 colours", 256, true, true, true, true, true, 1800},
-    {"xterm without ONLCR", 256, true, true, true, true, false, 1800},
+    {"xterm: bce, ech, rep, 256 colours", 256, true, true, true, true, true, 1600},
+    {"xterm without ONLCR", 256, true, true, true, true, false, 1600},
     {"rep without bce", 16, false, true, true, true, true, 2200},
-    {"linux console: bce, ech, 8 colours", 8, true, true, false, true, true, 3300},
+    {"linux console: bce, ech, 8 colours", 8, true, true, false, true, true, 3100},
     {"no colours (vt100)", 0, false, false, false, true, false, 2600},
     {"cup through tparm", 8, true, true, true, false, false, 1900, false},
     {"last cell scrolls, ich1", 8, false, false, false, true, true, 4400, true, true, true},
+    // An entry with rep on a terminal that repeats only ASCII, not told: the frame lines are
+    // written glyph by glyph, the blanks still repeated or erased.
+    {"REP repeats only single bytes", 256, true, true, true, true, true, 3100, true, false, false,
+     Renderer::Repeat::kSingleByte, false},
+    // An entry with rep on a terminal that repeats nothing, as the probe showed.
+    {"no REP", 256, false, true, true, true, true, 4400, true, false, false,
+     Renderer::Repeat::kNone, true},
+    // The probe showed an 8-bit terminal that repeats: every glyph is one byte.
+    {"8-bit", 16, true, true, true, true, true, 1300, true, false, false,
+     Renderer::Repeat::kSingleByte, true, true},
+    {"line-drawing set", 16, true, true, true, true, true, 1300, true, false, false,
+     Renderer::Repeat::kSingleByte, true, true, true},
 };
 
 class RendererTest : public ::testing::Test {
@@ -618,10 +695,13 @@ class Replay {
   Replay(const Kind& kind, int columns = 80, int rows = 25)
       : kind_(kind),
         caps_(capsFor(kind)),
+        glyphs_(kind.eightBit ? GlyphTable::ascii() : GlyphTable::utf8()),
         renderer_(caps_, glyphs_, sink_),
-        term_(columns, rows, kind.bce, kind.lineFeedReturns, kind.lastCellScrolls),
+        term_(columns, rows, kind.bce, kind.lineFeedReturns, kind.lastCellScrolls, kind.repeats,
+              kind.eightBit),
         columns_(columns),
         rows_(rows) {
+    if (kind.repeatsShown) renderer_.setRepeat(kind.repeats);
     renderer_.setTerminalSize(columns, rows);
     renderer_.setLineFeedReturns(kind.lineFeedReturns);
   }
@@ -634,6 +714,7 @@ class Replay {
     term_.feed(sink_.out);
     EXPECT_TRUE(term_.errors.empty()) << kind_.name << ": " << term_.errors.front();
     term_.errors.clear();
+    EXPECT_FALSE(term_.lineDrawing()) << kind_.name << ": the line-drawing set left on";
     // One write, unless the frame is larger than the buffer (random frames can be).
     EXPECT_LE(sink_.writes, 1 + static_cast<int>(sink_.out.size() / Renderer::kBufferSize))
         << kind_.name;
@@ -651,7 +732,7 @@ class Replay {
         if (row < 25 && column < 80) {
           const Cell& cell = screen.cell(column + 1, row + 1);
           const Look want = expectedLook(cell.attr, kind_.colors, plain);
-          ASSERT_EQ(shown.ch, cp437ToUnicode(cell.ch))
+          ASSERT_EQ(shown.ch, expectedGlyph(cell.ch))
               << kind_.name << ", row " << row << " column " << column;
           // A blank shows only its background.
           if (shown.ch == U' ')
@@ -672,10 +753,17 @@ class Replay {
   Renderer& renderer() { return renderer_; }
   const Emulator& terminal() const { return term_; }
 
+  // The glyph a model byte shows as on this kind of terminal.
+  char32_t expectedGlyph(std::uint8_t b) const {
+    if (kind_.lineDrawing && lineDrawingName(b) != 0) return lineDrawingGlyph(lineDrawingName(b));
+    if (kind_.eightBit) return static_cast<unsigned char>(asciiStandIn(b));
+    return cp437ToUnicode(b);
+  }
+
  private:
   const Kind& kind_;
   TerminalCaps caps_;
-  GlyphTable glyphs_ = GlyphTable::utf8();
+  GlyphTable glyphs_;
   StringSink sink_;
   Renderer renderer_;
   Emulator term_;

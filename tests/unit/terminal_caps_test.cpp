@@ -47,6 +47,33 @@ TEST(TerminalCaps, PaddingIsRemoved) {
   for (const auto& c : cases) EXPECT_EQ(removePadding(c.in), c.out) << c.in;
 }
 
+TEST(TerminalCaps, StringParametersAreRefused) {
+  const struct {
+    std::string_view format;
+    bool numbers;
+  } cases[] = {
+      {"\x1b[%i%p1%d;%p2%dH", true},
+      {"\x1b[%?%p1%{8}%<%t3%p1%d%e9%p1%{8}%-%d%;m", true},
+      {"%p1%c\x1b[%p2%{1}%-%db", true},
+      {"%p1%02d%p2%:-3d%p1%#x%p1%.2o", true},
+      {"100%% sure, %'s' %{115} %Ps%gs %p1%-s", true},  // none of these takes a string
+      {"\x1b[%i%p1%s;%p2%dH", false},
+      {"\x1b[3%p1%lm", false},
+      {"%p1%5s", false},
+      {"%p1%:-10s", false},
+      {"%p1%.3s", false},
+      {"%p1% s", false},
+      {"%'%'%p1%s", false},
+      {"%p1%d%s", false},
+      {"%{1000x%p1%s", false},  // a number constant never closed
+      {"%'%s'", false},
+      {"%p%s", false},
+      {"%", true},
+      {"%:", true},
+  };
+  for (const auto& c : cases) EXPECT_EQ(takesNumbersOnly(c.format), c.numbers) << c.format;
+}
+
 TEST(TerminalCaps, UnknownOrMissingTermFallsBackToAnsi) {
   for (const char* term : {"no-such-terminal-anywhere", "", static_cast<const char*>(nullptr)}) {
     TerminfoEntry entry(term);

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "console/term/terminal_caps.h"
+#include "console/term/terminal_probe.h"
 #include "console/term/terminfo_names.h"
 #include "console/term/terminfo_path.h"
 
@@ -159,6 +160,9 @@ probe-generic|generic,
 	gn, cup=\E[%p1%d;%p2%dH, clear=\E[H\E[J,
 probe-hardcopy|hard copy,
 	hc, cr=\r,
+probe-crafted|strings where numbers belong,
+	colors#8, cup=\E[%i%p1%s;%p2%dH, setaf=\E[3%p1%lm, setab=\E[4%p1%dm,
+	csr=\E[%p1%:-3s;%p2%dr, cuf=\E[%p1%dC, XM=\E[?1000%p1%s,
 )";
 
 TEST(TerminfoFile, CompiledEntriesOfEachFormat) {
@@ -220,12 +224,56 @@ TEST(TerminfoFile, CompiledEntriesOfEachFormat) {
     EXPECT_EQ(wide.file().number(terminfoIndex(kTerminfoNumbers, "colors")), 0x10000);
     EXPECT_TRUE(wide.file().flag(terminfoIndex(kTerminfoFlags, "bce")));
 
+    // Formats that would have a number read as a string's address: absent, and what they
+    // stood for takes its default or goes without.
+    const TerminfoEntry crafted("probe-crafted", *p);
+    ASSERT_TRUE(crafted.loaded());
+    const TerminalCaps craftedCaps = TerminalCaps::fromTerminfo(crafted);
+    EXPECT_FALSE(craftedCaps.fromEntry(Cap::kCup));
+    EXPECT_EQ(craftedCaps.cursorTo(2, 3), "\x1b[3;4H");
+    EXPECT_EQ(craftedCaps.expand(Cap::kCsr, 0, 24), "") << "no scroll region";
+    EXPECT_EQ(craftedCaps.expand(Cap::kXm, 1), "");
+    EXPECT_EQ(craftedCaps.expand(Cap::kCuf, 5), "\x1b[5C");
+    EXPECT_EQ(craftedCaps.colors(), 0) << "no foreground colours, so none at all";
+    EXPECT_EQ(craftedCaps.foreground(1), "");
+
     // As with the system's library, generic and hard-copy entries are not used.
     EXPECT_FALSE(TerminfoEntry("probe-generic", *p).loaded());
     EXPECT_FALSE(TerminfoEntry("probe-hardcopy", *p).loaded());
+    // Nor is such a terminal asked anything at start-up, nor one that cannot move the cursor.
+    for (const char* term : {"probe-generic", "probe-hardcopy", "probe-child", "probe-base"}) {
+      const TerminfoEntry entry(term, *p);
+      EXPECT_EQ(terminalCanAnswer(term, entry, TerminalCaps::fromTerminfo(entry)),
+                std::string_view(term) == "probe-base")
+          << term;
+    }
   }
   EXPECT_EQ(bytesOf(dir / "p/probe-base")[0], 0432 & 0xff);
   EXPECT_EQ(bytesOf(dir / "p/probe-wide")[0], 01036 & 0xff);
+}
+
+// Entries whose standard strings are all cancelled: an empty string table after their offsets,
+// then (with user-defined capabilities) the extended section.
+constexpr const char* kWithoutStrings = R"(probe-noalt|no alternate screen,
+	smcup@, rmcup@,
+probe-noalt-ext|no alternate screen and user-defined capabilities,
+	Tc, Xn#5, BD=\E[?2004l, smcup@, rmcup@,
+probe-numbers|a flag and a number only,
+	am, colors#8,
+)";
+
+TEST(TerminfoFile, EntriesWithoutStringsReadAsTheLibraryReadsThem) {
+  TempDir dir;
+  compile(dir.path(), kWithoutStrings, true);
+  // Set before the library first looks, so that it searches only here.
+  ASSERT_EQ(setenv("TERMINFO", dir.path().c_str(), 1), 0);
+  for (const char* term : {"probe-noalt", "probe-noalt-ext", "probe-numbers"}) {
+    ASSERT_TRUE(LibraryEntry(term).ok()) << term;
+    expectSameAsLibrary(term);
+  }
+  const TerminfoEntry ext("probe-noalt-ext");
+  EXPECT_STREQ(ext.file().extendedString("BD"), "\x1b[?2004l");
+  unsetenv("TERMINFO");
 }
 
 void putShort(std::vector<unsigned char>& b, std::size_t at, int value) {
