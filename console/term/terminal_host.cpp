@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include "console/model/screen.h"
+#include "console/term/mouse_report.h"
 #include "console/term/mouse_support.h"
 #include "console/term/terminal_probe.h"
 #include "console/term/terminfo_keys.h"
@@ -590,11 +591,38 @@ void TerminalHost::suspend(const Screen& screen) {
   // From here a keyboard signal belongs to the program, even before it has the terminal.
   gHandingOver.store(true);
   suspended_ = true;
-  renderer_->release();
+  renderer_->release();  // mouse reporting off with the rest
+  dropQueuedReports();
   restoreModes();
   // Until the program has the terminal it shares this process group, where a Ctrl-Z could stop
   // it between its fork and its exec: the guard continues it there.
   startGuard_.arm();
+}
+
+// Mouse reports the terminal sent before it took the request to stop are the menu's own
+// input, never the program's: those at the head of the queue are read, still in raw mode, and
+// dropped. Only after a key that a click gave (the second click of a double-click is then
+// queued): a byte has to be read to be told from a key, and after a key typed the keys typed
+// ahead reach the program untouched. A byte read that is no part of a report ends the drain: it
+// stays the menu's, read on to the end of its key so that no key is split.
+void TerminalHost::dropQueuedReports() {
+  if (!decoder_.tookClick() || hungUp_) return;
+  unsigned char bytes[KeyDecoder::kMaxSequence * 2];
+  std::size_t n = 0;
+  for (;;) {
+    // The rest of a report that has begun may be a moment behind, as for the decoder.
+    pollfd in{inFd_, POLLIN, 0};
+    if (n > 0 && poll(&in, 1, decoder_.delayMs()) <= 0) break;
+    if (::read(inFd_, bytes + n, 1) != 1) break;
+    ++n;
+    const MouseReport head = queuedReport({reinterpret_cast<const char*>(bytes), n});
+    if (head.status == MouseParse::kNeedMore && n < sizeof bytes) continue;
+    if (head.status == MouseParse::kNotMouse || head.status == MouseParse::kNeedMore) break;
+    n = 0;  // one whole report, dropped
+  }
+  if (n == 0) return;
+  decoder_.feed(bytes, n, nowMs());
+  fillDecoder();
 }
 
 ProgramEnd TerminalHost::waitForJob(pid_t pid) {

@@ -141,6 +141,7 @@ class TerminalHost : public ConsoleHost, public JobWatch {
   void noteEndSignal();
   void endBy(int sig);
   void stopIfSomethingCanContinue();
+  void dropQueuedReports();
   void takeTerminalBack();
   void setForeground(pid_t group);
   void turnSuspendKeyOff();

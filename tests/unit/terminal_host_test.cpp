@@ -544,6 +544,57 @@ TEST_F(TerminalHostTest, KeyboardSignalsDuringAHandOverAreNotTheShells) {
   output();
 }
 
+// Mouse reports still queued when the terminal is handed over after a click (the second click
+// of a double-click) are dropped; what follows them, and everything typed ahead after a key
+// typed, is left for the program. A key that has to be read to be told from a report stays the
+// menu's, whole.
+TEST_F(TerminalHostTest, AHandOverAfterAClickDropsTheReportsQueued) {
+  struct AnyPress : PointerMap {
+    int keyFor(const MouseClick& c) const override { return c.kind == MouseKind::kPress ? 59 : 0; }
+  };
+  const std::string click = "\x1b[<0;5;3M\x1b[<0;5;3m";
+  const struct {
+    const char* name;
+    std::string launch;   // the bytes whose key hands over (F1 either way)
+    std::string queued;   // typed after them
+    const char* program;  // what the program finds
+    int menuKey;          // the menu's next key afterwards; -1: none
+  } cases[] = {
+      {"a double-click", click, click, "", -1},
+      {"a double-click in the old form", "\x1b[M +%\x1b[M#+%", "\x1b[M +%\x1b[M#+%", "", -1},
+      {"a wheel step and a click", click, "\x1b[<65;5;3M" + click, "", -1},
+      {"a double-click, then keys", click, click + "hello", "ello", 'h'},
+      {"a click, then keys", click, "\x1bOPhi", "hi", 0},
+      {"F1, then keys", "\x1bOP", "hello", "hello", -1},
+      {"F1, then an arrow", "\x1bOP", "\x1b[A", "\x1b[A", -1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int status = inChild([&] {
+      setenv("TERM", "xterm", 1);
+      TerminalHost host;
+      if (host.start(slave_, slave_)) return 99;
+      AnyPress map;
+      host.usePointer(&map);
+      host.show(screen);
+      type(c.launch + c.queued);
+      if (host.takeKey() != 0 || host.takeKey() != 59) return 98;
+      host.suspend(screen);
+      char found[64] = {};
+      const ssize_t n = queued() > 0 ? read(slave_, found, sizeof found - 1) : 0;
+      if (std::string(found, n > 0 ? n : 0) != c.program) return 97;
+      host.resume();
+      const int key = host.keyWaiting() ? host.takeKey() : -1;
+      if (key != c.menuKey) return 96;
+      host.restoreTerminal();
+      return 42;
+    });
+    EXPECT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 42);
+    output();
+  }
+}
+
 // Ctrl-Z typed without pause while programs are started one after another: a program stopped
 // between its fork and its exec (which would keep the start from ever returning) is continued,
 // a program the flood keeps stopping still runs to its end, and the shell is never stopped.
