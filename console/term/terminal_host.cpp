@@ -369,10 +369,23 @@ void TerminalHost::setForeground(pid_t group) {
   withoutTtou([&] { tcsetpgrp(inFd_, group); });
 }
 
+void TerminalHost::turnSuspendKeyOff() {
+  // The job is stopped, so the change cannot cross one of its own; a job-control shell started
+  // from the menu is never stopped itself and keeps the key for its own jobs. The next
+  // hand-over gives the modes found again.
+  if (!foreground_ || hungUp_) return;
+  withoutTtou([&] { modes_.turnSuspendKeyOff(); });
+}
+
 void TerminalHost::updateSize() {
   winsize size{};
   if (ioctl(sink_.fd, TIOCGWINSZ, &size) != 0 && ioctl(inFd_, TIOCGWINSZ, &size) != 0) size = {};
   renderer_->setTerminalSize(size.ws_col, size.ws_row);
+}
+
+bool TerminalHost::terminalGone() const {
+  winsize size{};
+  return ioctl(inFd_, TIOCGWINSZ, &size) != 0 && errno != EINTR;
 }
 
 void TerminalHost::hangUp() {
@@ -597,7 +610,10 @@ ProgramEnd TerminalHost::waitForJob(pid_t pid) {
       int status = 0;
       const pid_t got = waitpid(pid, &status, WNOHANG | WUNTRACED);
       if (got == pid && WIFSTOPPED(status)) {
-        // No job control here: a program that stops (itself, or by a key) is continued.
+        // No job control here: a program that stops (itself, or by a key) is continued. A
+        // Ctrl-Z flood would stop it again before it ran, for as long as the flood lasts: once
+        // SIGTSTP has stopped it, the suspend key is an ordinary key until the program ends.
+        if (WSTOPSIG(status) == SIGTSTP) turnSuspendKeyOff();
         setForeground(pid);
         kill(-pid, SIGCONT);
         continue;
@@ -622,14 +638,19 @@ ProgramEnd TerminalHost::waitForJob(pid_t pid) {
       killed = true;
       continue;
     }
-    // Only a hang-up of the terminal is looked for; its input is the program's.
-    pollfd fds[2] = {{wakeRead_, POLLIN, 0}, {hungUp_ ? -1 : inFd_, 0, 0}};
+    // Only a hang-up of the terminal is looked for; its input is the program's. The terminal
+    // is not polled: in the program's modes, input that keeps coming (a Ctrl-Z flood) keeps
+    // the kernel's poll of it waiting for as long as it comes. A hung-up terminal fails every
+    // request, so the size is asked for instead, on every wake and every kHangUpLookMs.
+    if (!hungUp_ && terminalGone()) {
+      hangUp();
+      continue;  // the end it makes pending is passed to the job first
+    }
     int timeout = killAt >= 0 ? static_cast<int>(killAt - now) : -1;
     if (leaderGone && timeout > 20) timeout = 20;  // others of the job cannot be waited for
-    if (poll(fds, 2, timeout) > 0) {
-      if (fds[0].revents & POLLIN) drain(wakeRead_);
-      if (terminalHungUp(fds[1].revents, false)) hangUp();
-    }
+    if (!hungUp_ && (timeout < 0 || timeout > kHangUpLookMs)) timeout = kHangUpLookMs;
+    pollfd wakeUp{wakeRead_, POLLIN, 0};
+    if (poll(&wakeUp, 1, timeout) > 0 && (wakeUp.revents & POLLIN)) drain(wakeRead_);
   }
   gJob.store(0);
   return ended;

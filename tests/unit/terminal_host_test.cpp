@@ -546,7 +546,9 @@ TEST_F(TerminalHostTest, KeyboardSignalsDuringAHandOverAreNotTheShells) {
 
 // Ctrl-Z typed without pause while programs are started one after another: a program stopped
 // between its fork and its exec (which would keep the start from ever returning) is continued,
-// and the shell is never stopped.
+// a program the flood keeps stopping still runs to its end, and the shell is never stopped.
+// Between starts the menu takes its keys, as it would, so that every start meets the flood;
+// afterwards the terminal has the modes it had.
 TEST_F(TerminalHostTest, ACtrlZStormNeverStopsAStart) {
   const int status = inChild(
       [&] {
@@ -569,6 +571,7 @@ TEST_F(TerminalHostTest, ACtrlZStormNeverStopsAStart) {
           host.suspend(screen);
           failed += starter.runProgram("/bin/true", "") != 0;
           host.resume();
+          host.discardKeys();
         }
         done.store(true);
         storm.join();
@@ -579,6 +582,7 @@ TEST_F(TerminalHostTest, ACtrlZStormNeverStopsAStart) {
       20000);
   EXPECT_TRUE(WIFEXITED(status)) << "the starts hung: " << status;
   EXPECT_EQ(WEXITSTATUS(status), 42);
+  EXPECT_TRUE(restored());
 }
 
 // Output that the terminal stops taking (nobody reads the other side) waits in poll: an end
