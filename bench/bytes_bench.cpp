@@ -318,10 +318,9 @@ int main(int argc, char** argv) {
                                    : ProbeAnswer{};
     const std::size_t firstBound =
         painted ? lowerBound(screen, caps, glyphs, answer.repeat, true, t.term) : 0;
+    // The repaint takes the terminal over again, Meta-key mode and all, without the question.
     const std::size_t repaintBound =
-        painted ? lowerBound(screen, caps, glyphs, answer.repeat, false, t.term) -
-                      Renderer::kMetaSet.size()
-                : 0;
+        painted ? lowerBound(screen, caps, glyphs, answer.repeat, false, t.term) : 0;
     std::printf("%-28s %-22s %-22s %5zu %5zu %5zu %5zu %5zu\n", t.label,
                 withBound(median(f.first), firstBound).c_str(),
                 withBound(median(f.repaint), repaintBound).c_str(), median(f.tick), median(f.turn),

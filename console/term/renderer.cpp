@@ -228,6 +228,14 @@ void Renderer::render(const Screen& screen) {
   passLook_ = nullptr;
   if (full && !plain && sgrKnown_ && lookCount == 0) {
     const int clearBackground = sgr_.bg;
+    // Backgrounds only blanks have (a margin) first, each selected once.
+    const int count = colours_ ? lookPasses(screen, passes) : 0;
+    for (int i = 0; i < count; ++i) {
+      if (passes[i].fg >= 0 || passes[i].bg == clearBackground) continue;
+      passLook_ = &passes[i];
+      for (int row = 0; row < visibleRows; ++row) renderRow(screen, row, plain, kEveryBackground);
+    }
+    passLook_ = nullptr;
     for (int row = 0; row < visibleRows; ++row) renderRow(screen, row, plain, clearBackground);
   }
   // Cells of the model that are as they were at the last frame show as they did: only the
