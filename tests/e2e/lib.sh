@@ -213,14 +213,18 @@ e2e_start_x() {  # TOOL...
   done
   trap e2e_stop_x EXIT
   # Two servers started at the same moment can pick the same free display number; the one that
-  # loses ends at once, and is started again.
+  # loses ends at once, and is started again. A loaded machine can take many seconds to bring
+  # one up: the wait is long, and ends early when the server dies. With -noreset the server
+  # does not reset each time its last client leaves: a reset drops any connection that is
+  # being set up then, so an xterm that connects while xdotool or xwd lets go of the display
+  # would end with "Can't open display".
   local attempt
   for attempt in 1 2 3 4 5; do
     rm -f "$E2E_WORK/display"
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$E2E_WORK/display" \
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$E2E_WORK/display" \
       2>"$E2E_WORK/xvfb.log" &
     E2E_X_PIDS=$!
-    for _ in $(seq 1 100); do
+    for _ in $(seq 1 400); do
       [ -s "$E2E_WORK/display" ] && break 2
       kill -0 "$E2E_X_PIDS" 2>/dev/null || break
       sleep 0.05
