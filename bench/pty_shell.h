@@ -12,15 +12,16 @@
 #include <string>
 #include <string_view>
 
-// Forks the shell on a new pseudo-terminal whose window size is set before the child starts;
-// the child's pid (fd is the terminal's master side), or -1.
-inline pid_t startShellOnPty(const std::string& shell, const std::string& profile, int& fd) {
+// Forks the shell on a new pseudo-terminal whose window size is set before the child starts,
+// with TERM set to term; the child's pid (fd is the terminal's master side), or -1.
+inline pid_t startShellOnPty(const std::string& shell, const std::string& profile, int& fd,
+                             const char* term = "xterm-256color") {
   winsize size{};
   size.ws_row = 25;
   size.ws_col = 80;
   const pid_t pid = forkpty(&fd, nullptr, nullptr, &size);
   if (pid == 0) {
-    setenv("TERM", "xterm-256color", 1);
+    setenv("TERM", term, 1);
     execl(shell.c_str(), shell.c_str(), profile.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }

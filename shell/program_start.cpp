@@ -111,8 +111,17 @@ std::int16_t PosixProgramStarter::runProgram(std::string_view path, std::string_
   posix_spawnattr_setflags(&attributes,
                            POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETPGROUP);
 
+  // Descriptors 0, 1 and 2 only: whatever else the shell's caller left open stays out of it.
+  posix_spawn_file_actions_t actions;
+  if (int error = posix_spawn_file_actions_init(&actions); error != 0) {
+    posix_spawnattr_destroy(&attributes);
+    return launchErrorFor(error, args.path);
+  }
+  posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
+
   pid_t child = -1;
-  const int error = posix_spawn(&child, args.path, nullptr, &attributes, args.argv, environ);
+  const int error = posix_spawn(&child, args.path, &actions, &attributes, args.argv, environ);
+  posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attributes);
   if (error != 0) return launchErrorFor(error, args.path);
   // The exit status is not the launch's affair; it is kept for the pause after the program.

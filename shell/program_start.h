@@ -14,7 +14,8 @@
 // The path: the program text's first kMaxPath characters with trailing blanks removed. argv[0]
 // is the path; the other arguments are the runs of bytes above 32 in the parameter text's first
 // kMaxTail characters. The program starts in a process group of its own, with every signal at
-// its default and none blocked; the watch waits for it (and owns what signals do meanwhile).
+// its default and none blocked, and descriptors 0, 1 and 2 only; the watch waits for it (and
+// owns what signals do meanwhile).
 class PosixProgramStarter : public ProgramStarter {
  public:
   static constexpr std::size_t kMaxPath = 63;

@@ -280,7 +280,7 @@ void KeyDecoder::noteCursorReport(std::string_view sequence) {
 
 void KeyDecoder::clicked(const MouseClick& click) {
   const auto emitKey = [this](int key) {
-    if (key > 0 && key <= 255) emitExtended(static_cast<unsigned char>(key));
+    if (key > 0 && key <= 255) emitExtended(static_cast<unsigned char>(key), kClickMark);
   };
   switch (click.kind) {
     case MouseKind::kPress:
@@ -330,10 +330,10 @@ void KeyDecoder::emit(unsigned char result, std::uint16_t mark) {
   ++resultCount_;
 }
 
-void KeyDecoder::emitExtended(unsigned char scanCode) {
+void KeyDecoder::emitExtended(unsigned char scanCode, std::uint16_t mark) {
   if (resultCount_ + 2 > kMaxResults) return;
-  emit(0);
-  emit(scanCode, kScanCodeMark);
+  emit(0, mark);
+  emit(scanCode, kScanCodeMark | mark);
 }
 
 int KeyDecoder::next(long nowMs) {
@@ -344,6 +344,7 @@ int KeyDecoder::next(long nowMs) {
   resultHead_ = (resultHead_ + 1) % kMaxResults;
   --resultCount_;
   tookScanCode_ = (r & kScanCodeMark) != 0;
+  tookClick_ = (r & kClickMark) != 0;
   return r & 0xFF;
 }
 
@@ -367,4 +368,5 @@ void KeyDecoder::clear() {
   resultHead_ = 0;
   resultCount_ = 0;
   tookScanCode_ = false;
+  tookClick_ = false;
 }

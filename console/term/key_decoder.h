@@ -50,6 +50,8 @@ class KeyDecoder {
   int next(long nowMs);
   // True when the result next gave last was the scan code of an extended key, not a byte typed.
   bool tookScanCode() const { return tookScanCode_; }
+  // True when the result next gave last was part of the key a mouse report gave.
+  bool tookClick() const { return tookClick_; }
   // When the first byte of the key of the result next gave last arrived (the time feed was
   // given): the moment the key was pressed, however long its bytes then waited.
   long keyTimeMs() const { return keyTimeMs_; }
@@ -114,8 +116,10 @@ class KeyDecoder {
   int currentDelayMs() const;
   // Results are kept with a mark on the scan code that follows an extended key's 0.
   static constexpr std::uint16_t kScanCodeMark = 0x100;
+  // And a mark on both results of a key that a mouse report gave.
+  static constexpr std::uint16_t kClickMark = 0x200;
   void emit(unsigned char result, std::uint16_t mark = 0);
-  void emitExtended(unsigned char scanCode);
+  void emitExtended(unsigned char scanCode, std::uint16_t mark = 0);
   void dropPending(std::size_t used);
 
   int delayMs_;
@@ -139,10 +143,12 @@ class KeyDecoder {
   CursorReport report_;
   bool reportWaiting_ = false;
 
-  std::uint16_t results_[kMaxResults] = {};
-  long resultMs_[kMaxResults] = {};  // when the first byte of each result's key arrived
+  // A ring: only the resultCount_ entries from resultHead_ on are ever read.
+  std::uint16_t results_[kMaxResults];
+  long resultMs_[kMaxResults];  // when the first byte of each result's key arrived
   std::size_t resultHead_ = 0;
   std::size_t resultCount_ = 0;
   bool tookScanCode_ = false;
+  bool tookClick_ = false;
   long keyTimeMs_ = 0;
 };

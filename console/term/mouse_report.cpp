@@ -126,3 +126,13 @@ MouseReport parseMouseReport(std::string_view bytes) {
   if (bytes.starts_with(kX10Start)) return parseX10(bytes);
   return {};
 }
+
+MouseReport queuedReport(std::string_view bytes) {
+  if (bytes.size() < kSgrStart.size())
+    return {kSgrStart.starts_with(bytes) ? MouseParse::kNeedMore : MouseParse::kNotMouse, 0, {}};
+  const MouseReport report = parseMouseReport(bytes);
+  if (report.status == MouseParse::kNeedMore || report.status == MouseParse::kNotMouse ||
+      report.length == bytes.size())
+    return report;
+  return {MouseParse::kNotMouse, report.length, {}};
+}

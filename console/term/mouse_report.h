@@ -33,3 +33,9 @@ bool startsMouseReport(std::string_view bytes);
 
 // Takes apart the report at the start of bytes (which may hold more after it).
 MouseReport parseMouseReport(std::string_view bytes);
+
+// For the reports queued at the head of the input, read a byte at a time: kNeedMore while the
+// bytes can still become a report (a lone ESC and ESC [ too); kReport or kDropped once they are
+// one whole report, to the last byte; kNotMouse once they cannot be, with length the bytes
+// before the one that cut a report short (0: no report began).
+MouseReport queuedReport(std::string_view bytes);

@@ -209,11 +209,33 @@ void Renderer::render(const Screen& screen) {
   if (full) startFullFrame(screen, plain, takeOver);
   plainShown_ = plain;
 
-  // After a clear, the cells on other backgrounds first, so that the background changes twice
-  // rather than twice on every row.
+  // After a clear that filled the commonest background, the cells look by look, so that each
+  // look is selected once rather than again on every row (a move costs less than a colour
+  // change); looks that share a background one after another, so that most changes are of the
+  // foreground alone. After any other clear most blanks need writing too, and where the
+  // terminal has no short moves a move costs as much as a colour change: a pass over each row in
+  // order is shorter then, the cells on other backgrounds first, so that the background
+  // changes twice rather than twice on every row.
   const int visibleRows = std::min(rows_, kScreenRows);
-  if (full && !plain && sgrKnown_) {
+  Sgr passes[kMaxLookPasses];
+  const bool byLook = full && !plain && sgrKnown_ && clearedInColour_ && (ansiCuf_ || ansiHpa_);
+  const int lookCount = byLook ? lookPasses(screen, passes) : 0;
+  for (int i = 0; i < lookCount; ++i) {
+    passLook_ = &passes[i];
+    renderColumns(screen);
+    for (int row = 0; row < visibleRows; ++row) renderRow(screen, row, plain, kEveryBackground);
+  }
+  passLook_ = nullptr;
+  if (full && !plain && sgrKnown_ && lookCount == 0) {
     const int clearBackground = sgr_.bg;
+    // Backgrounds only blanks have (a margin) first, each selected once.
+    const int count = colours_ ? lookPasses(screen, passes) : 0;
+    for (int i = 0; i < count; ++i) {
+      if (passes[i].fg >= 0 || passes[i].bg == clearBackground) continue;
+      passLook_ = &passes[i];
+      for (int row = 0; row < visibleRows; ++row) renderRow(screen, row, plain, kEveryBackground);
+    }
+    passLook_ = nullptr;
     for (int row = 0; row < visibleRows; ++row) renderRow(screen, row, plain, clearBackground);
   }
   // Cells of the model that are as they were at the last frame show as they did: only the
@@ -272,6 +294,7 @@ void Renderer::startFullFrame(const Screen& screen, bool plain, bool takeOver) {
     const int commonest = static_cast<int>(std::max_element(count, count + 8) - count);
     clearLook = looks_.looks[7 | commonest << 4];
   }
+  clearedInColour_ = clearLook.bg >= 0;
   if (takeOver) set_ = SetState::kOff;  // the drawing state switched it off
   prepareLineDrawing();
   sgrKnown_ = false;
@@ -283,6 +306,88 @@ void Renderer::startFullFrame(const Screen& screen, bool plain, bool takeOver) {
   std::fill(front_[0], front_[0] + kScreenColumns, Shown::of(' ', clearLook));
   for (int row = 1; row < kScreenRows; ++row)
     std::copy(front_[0], front_[0] + kScreenColumns, front_[row]);
+}
+
+int Renderer::lookPasses(const Screen& screen, Sgr* passes) const {
+  // The looks of the glyphs, and the backgrounds of the blanks (as a look without foreground).
+  int count = 0;
+  const Cell* cells = &screen.cell(1, 1);
+  bool seen[256 + 8] = {};  // attributes, then blanks' backgrounds
+  for (int i = 0; i < kScreenRows * kScreenColumns; ++i) {
+    const std::uint8_t attr = cells[i].attr;
+    const Shown shown =
+        isBlank(cells[i].ch) ? looks_.blanks[attr] : Shown::glyph('x', looks_.looks[attr]);
+    const int key = isBlank(cells[i].ch) ? 256 + ((attr >> 4) & 7) : attr;
+    if (seen[key]) continue;
+    seen[key] = true;
+    const Sgr look = shown.look();
+    bool known = false;
+    for (int k = 0; k < count && !known; ++k) known = passes[k] == look;
+    if (known) continue;
+    if (count == kMaxLookPasses) return 0;  // too many to be worth it: row by row
+    passes[count++] = look;
+  }
+  // A blank's background needs no pass of its own where a glyph's look has it.
+  int kept = 0;
+  for (int i = 0; i < count; ++i) {
+    bool covered = false;
+    for (int k = 0; k < count && passes[i].fg < 0; ++k)
+      covered |= passes[k].fg >= 0 && passes[k].bg == passes[i].bg;
+    if (!covered) passes[kept++] = passes[i];
+  }
+  // The clear's background first, then by background, then by the rest.
+  const Sgr now = sgr_;
+  std::sort(passes, passes + kept, [&now](const Sgr& a, const Sgr& b) {
+    const auto key = [&now](const Sgr& l) {
+      return std::array<int, 5>{l.bg != now.bg, l.bg, l.bold, l.blink, l.fg};
+    };
+    return key(a) < key(b);
+  });
+  return kept;
+}
+
+// The pass's vertical lines, column by column: from one cell to the one below is a move down
+// and a backspace, shorter than the move to the next row's line that a pass by rows makes. A
+// cell counts when the pass writes a glyph there and none beside it in its row, and the cell
+// above it was written here or the one below counts too. The terminal's last row is left to the
+// pass by rows.
+void Renderer::renderColumns(const Screen& screen) {
+  if (!backspace_ || !ansiCud_) return;
+  const int visible = std::min(columns_, kScreenColumns);
+  const int rows = std::min(rows_, kScreenRows) - 1;
+  const auto want = [&](int row, int column) {
+    const Cell cell = screen.cell(column + 1, row + 1);
+    return isBlank(cell.ch) ? looks_.blanks[cell.attr]
+                            : Shown::glyph(cell.ch, looks_.looks[cell.attr]);
+  };
+  const auto writes = [&](int row, int column) {
+    if (row < 0 || row >= rows || column < 0 || column >= visible) return false;
+    const Shown cell = want(row, column);
+    return !skipped(cell, kEveryBackground) && !(cell == front_[row][column]);
+  };
+  const auto alone = [&](int row, int column) {
+    return writes(row, column) && !isBlank(screen.cell(column + 1, row + 1).ch) &&
+           !writes(row, column - 1) && !writes(row, column + 1);
+  };
+  for (int column = 0; column < visible; ++column) {
+    bool above = false;  // the cell above was written here
+    for (int row = 0; row < rows; ++row) {
+      const bool line = alone(row, column) && (above || alone(row + 1, column));
+      above = line;
+      if (!line) continue;
+      const Cell cell = screen.cell(column + 1, row + 1);
+      moveTo(row, column);
+      setLook(looks_.looks[cell.attr]);
+      writeRun(cell.ch, 1);
+      front_[row][column] = Shown::glyph(cell.ch, sgr_);
+    }
+  }
+}
+
+bool Renderer::skipped(const Shown& cell, int skipBackground) const {
+  if (passLook_ == nullptr) return cell.look().bg == skipBackground;
+  if (cell.ch() == ' ') return cell.look().bg != passLook_->bg;
+  return !(cell.look() == *passLook_);
 }
 
 void Renderer::renderRow(const Screen& screen, int row, bool plain, int skipBackground, int from,
@@ -304,20 +409,20 @@ void Renderer::renderRow(const Screen& screen, int row, bool plain, int skipBack
   if (std::memcmp(cells, cells + 1, (kScreenColumns - 1) * sizeof(Cell)) == 0 &&
       std::memcmp(front, front + 1, (kScreenColumns - 1) * sizeof(Shown)) == 0) {
     const Shown first = want(0);
-    if (first.look().bg == skipBackground || first == front[0]) return;
+    if (skipped(first, skipBackground) || first == front[0]) return;
   }
 
   const int last = std::min(visible, to);
-  if (skipBackground != kEveryBackground) {
-    // Nothing to write where every cell is on the background skipped.
+  if (skipBackground != kEveryBackground || passLook_ != nullptr) {
+    // Nothing to write where every cell is skipped.
     bool other = false;
-    for (int column = from; column < last; ++column)
-      other |= looks[cells[column].attr].bg != skipBackground;
+    for (int column = from; column < last && !other; ++column)
+      other = !skipped(want(column), skipBackground) && want(column) != front[column];
     if (!other) return;
   }
   for (int column = from; column < last;) {
     const Shown cell = want(column);
-    if (cell.look().bg == skipBackground) {
+    if (skipped(cell, skipBackground)) {
       // So do the cells after it that are the same in the model.
       const Cell model = cells[column];
       ++column;
@@ -388,7 +493,7 @@ void Renderer::renderRow(const Screen& screen, int row, bool plain, int skipBack
            cursorColumn_ == column && !isBlank(cells[column].ch)) {
       const Cell next = cells[column];
       const Shown glyph = Shown::glyph(next.ch, looks[next.attr]);
-      if (!(glyph.look() == sgr_) || glyph.look().bg == skipBackground || glyph == front[column] ||
+      if (!(glyph.look() == sgr_) || skipped(glyph, skipBackground) || glyph == front[column] ||
           (column + 1 < visible && want(column + 1) == glyph))
         break;
       writeRun(next.ch, 1);

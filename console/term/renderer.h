@@ -144,6 +144,13 @@ class Renderer {
   // start in columns from to to - 1 (counted from 0), though a run may reach further.
   void renderRow(const Screen& screen, int row, bool plain, int skipBackground, int from = 0,
                  int to = kScreenColumns);
+  // The looks of a full frame's passes, in the order they are drawn; 0 when there are too many.
+  static constexpr int kMaxLookPasses = 24;
+  int lookPasses(const Screen& screen, Sgr* passes) const;
+  void renderColumns(const Screen& screen);
+  // Whether a cell waits for another pass: one on skipBackground, or of another look than the
+  // pass's (a blank: of another background).
+  bool skipped(const Shown& cell, int skipBackground) const;
   void setLook(const Sgr& want);
   void setBlankLook(const Sgr& want);
   void moveTo(int row, int column);
@@ -186,6 +193,8 @@ class Renderer {
   bool metaSet_ = false;         // the Meta-key mode was saved and set, and must be put back
   bool mouseReporting_ = false;  // take-overs turn mouse reporting on
   bool plainShown_ = false;
+  const Sgr* passLook_ = nullptr;  // the look of the full frame's pass under way
+  bool clearedInColour_ = false;   // the last clear filled a background colour
 
   Shown front_[kScreenRows][kScreenColumns];
   LookTable looks_;  // the look of each attribute on this terminal

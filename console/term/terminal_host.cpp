@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include "console/model/screen.h"
+#include "console/term/mouse_report.h"
 #include "console/term/mouse_support.h"
 #include "console/term/terminal_probe.h"
 #include "console/term/terminfo_keys.h"
@@ -369,10 +370,23 @@ void TerminalHost::setForeground(pid_t group) {
   withoutTtou([&] { tcsetpgrp(inFd_, group); });
 }
 
+void TerminalHost::turnSuspendKeyOff() {
+  // The job is stopped, so the change cannot cross one of its own; a job-control shell started
+  // from the menu is never stopped itself and keeps the key for its own jobs. The next
+  // hand-over gives the modes found again.
+  if (!foreground_ || hungUp_) return;
+  withoutTtou([&] { modes_.turnSuspendKeyOff(); });
+}
+
 void TerminalHost::updateSize() {
   winsize size{};
   if (ioctl(sink_.fd, TIOCGWINSZ, &size) != 0 && ioctl(inFd_, TIOCGWINSZ, &size) != 0) size = {};
   renderer_->setTerminalSize(size.ws_col, size.ws_row);
+}
+
+bool TerminalHost::terminalGone() const {
+  winsize size{};
+  return ioctl(inFd_, TIOCGWINSZ, &size) != 0 && errno != EINTR;
 }
 
 void TerminalHost::hangUp() {
@@ -577,11 +591,38 @@ void TerminalHost::suspend(const Screen& screen) {
   // From here a keyboard signal belongs to the program, even before it has the terminal.
   gHandingOver.store(true);
   suspended_ = true;
-  renderer_->release();
+  renderer_->release();  // mouse reporting off with the rest
+  dropQueuedReports();
   restoreModes();
   // Until the program has the terminal it shares this process group, where a Ctrl-Z could stop
   // it between its fork and its exec: the guard continues it there.
   startGuard_.arm();
+}
+
+// Mouse reports the terminal sent before it took the request to stop are the menu's own
+// input, never the program's: those at the head of the queue are read, still in raw mode, and
+// dropped. Only after a key that a click gave (the second click of a double-click is then
+// queued): a byte has to be read to be told from a key, and after a key typed the keys typed
+// ahead reach the program untouched. A byte read that is no part of a report ends the drain: it
+// stays the menu's, read on to the end of its key so that no key is split.
+void TerminalHost::dropQueuedReports() {
+  if (!decoder_.tookClick() || hungUp_) return;
+  unsigned char bytes[KeyDecoder::kMaxSequence * 2];
+  std::size_t n = 0;
+  for (;;) {
+    // The rest of a report that has begun may be a moment behind, as for the decoder.
+    pollfd in{inFd_, POLLIN, 0};
+    if (n > 0 && poll(&in, 1, decoder_.delayMs()) <= 0) break;
+    if (::read(inFd_, bytes + n, 1) != 1) break;
+    ++n;
+    const MouseReport head = queuedReport({reinterpret_cast<const char*>(bytes), n});
+    if (head.status == MouseParse::kNeedMore && n < sizeof bytes) continue;
+    if (head.status == MouseParse::kNotMouse || head.status == MouseParse::kNeedMore) break;
+    n = 0;  // one whole report, dropped
+  }
+  if (n == 0) return;
+  decoder_.feed(bytes, n, nowMs());
+  fillDecoder();
 }
 
 ProgramEnd TerminalHost::waitForJob(pid_t pid) {
@@ -597,7 +638,10 @@ ProgramEnd TerminalHost::waitForJob(pid_t pid) {
       int status = 0;
       const pid_t got = waitpid(pid, &status, WNOHANG | WUNTRACED);
       if (got == pid && WIFSTOPPED(status)) {
-        // No job control here: a program that stops (itself, or by a key) is continued.
+        // No job control here: a program that stops (itself, or by a key) is continued. A
+        // Ctrl-Z flood would stop it again before it ran, for as long as the flood lasts: once
+        // SIGTSTP has stopped it, the suspend key is an ordinary key until the program ends.
+        if (WSTOPSIG(status) == SIGTSTP) turnSuspendKeyOff();
         setForeground(pid);
         kill(-pid, SIGCONT);
         continue;
@@ -622,14 +666,19 @@ ProgramEnd TerminalHost::waitForJob(pid_t pid) {
       killed = true;
       continue;
     }
-    // Only a hang-up of the terminal is looked for; its input is the program's.
-    pollfd fds[2] = {{wakeRead_, POLLIN, 0}, {hungUp_ ? -1 : inFd_, 0, 0}};
+    // Only a hang-up of the terminal is looked for; its input is the program's. The terminal
+    // is not polled: in the program's modes, input that keeps coming (a Ctrl-Z flood) keeps
+    // the kernel's poll of it waiting for as long as it comes. A hung-up terminal fails every
+    // request, so the size is asked for instead, on every wake and every kHangUpLookMs.
+    if (!hungUp_ && terminalGone()) {
+      hangUp();
+      continue;  // the end it makes pending is passed to the job first
+    }
     int timeout = killAt >= 0 ? static_cast<int>(killAt - now) : -1;
     if (leaderGone && timeout > 20) timeout = 20;  // others of the job cannot be waited for
-    if (poll(fds, 2, timeout) > 0) {
-      if (fds[0].revents & POLLIN) drain(wakeRead_);
-      if (terminalHungUp(fds[1].revents, false)) hangUp();
-    }
+    if (!hungUp_ && (timeout < 0 || timeout > kHangUpLookMs)) timeout = kHangUpLookMs;
+    pollfd wakeUp{wakeRead_, POLLIN, 0};
+    if (poll(&wakeUp, 1, timeout) > 0 && (wakeUp.revents & POLLIN)) drain(wakeRead_);
   }
   gJob.store(0);
   return ended;
@@ -641,7 +690,8 @@ void TerminalHost::pauseForKey(std::string_view line) {
   writePauseLine(line);
   holdTypedAhead();
   // Esc is a key people press here: a lone one is settled after the short wait.
-  pauseKey_.clear();
+  if (!pauseKey_) pauseKey_.emplace();
+  pauseKey_->clear();
   bool began = false;
   for (;;) {
     actOnSignals();
@@ -657,22 +707,22 @@ void TerminalHost::pauseForKey(std::string_view line) {
     unsigned char byte;
     const ssize_t n = hungUp_ ? 0 : ::read(inFd_, &byte, 1);
     if (n == 1) {
-      pauseKey_.feed(&byte, 1, now);
+      pauseKey_->feed(&byte, 1, now);
       began = true;
     } else if (n < 0 && errno != EAGAIN && errno != EINTR) {
       hangUp();
       return;
     }
     // The key is whole once nothing of it waits: a key, or a sequence known to none.
-    if (began && (pauseKey_.hasKey(now) || pauseKey_.millisUntilResolve(now) < 0)) {
-      pauseKey_.clear();
+    if (began && (pauseKey_->hasKey(now) || pauseKey_->millisUntilResolve(now) < 0)) {
+      pauseKey_->clear();
       return;
     }
     if (n == 1) continue;
     if (n == 0) inputWaiting();  // which notes the end of file as a hang-up
     if (ending_) return;
     pollfd fds[2] = {{inFd_, POLLIN, 0}, {wakeRead_, POLLIN, 0}};
-    if (poll(fds, 2, pauseKey_.millisUntilResolve(nowMs())) > 0) {
+    if (poll(fds, 2, pauseKey_->millisUntilResolve(nowMs())) > 0) {
       if (fds[1].revents & POLLIN) drain(wakeRead_);
       if (terminalHungUp(fds[0].revents, false)) hangUp();
     }

@@ -141,8 +141,10 @@ class TerminalHost : public ConsoleHost, public JobWatch {
   void noteEndSignal();
   void endBy(int sig);
   void stopIfSomethingCanContinue();
+  void dropQueuedReports();
   void takeTerminalBack();
   void setForeground(pid_t group);
+  void turnSuspendKeyOff();
   void restoreModes();
   void updateSize();
   void fillDecoder();
@@ -154,6 +156,8 @@ class TerminalHost : public ConsoleHost, public JobWatch {
   // the end pending.
   bool inputWaiting();
   void hangUp();
+  // A terminal that hung up (or was closed) answers no request, even one that reads nothing.
+  bool terminalGone() const;
   // Polls the terminal, the self-pipe and timerFd (-1: none) for timeoutMs (-1: no timeout).
   void wait(int timeoutMs, int timerFd);
   // A frame: the first is preceded by the probe and a short wait for its answer.
@@ -170,6 +174,7 @@ class TerminalHost : public ConsoleHost, public JobWatch {
   bool foreground_ = false;  // the process group was the terminal's foreground at start-up
   bool hungUp_ = false;      // the terminal is gone
   static constexpr long kFrameHoldMs = 100;
+  static constexpr int kHangUpLookMs = 250;  // while a program runs
   long heldSinceMs_ = -1;               // when a frame was first held back for waiting keys
   const Screen* heldScreen_ = nullptr;  // the screen of that frame
   // The probe: wanted (the terminal can answer and its input is this process's), sent, answered.
@@ -186,11 +191,12 @@ class TerminalHost : public ConsoleHost, public JobWatch {
   FdSink sink_;
   std::optional<Renderer> renderer_;
   KeyDecoder decoder_;
-  // The key that answers a pause, with the short wait of a lone Esc.
-  KeyDecoder pauseKey_;
+  // The key that answers a pause, with the short wait of a lone Esc: set up at the first pause,
+  // so that a session without one never touches its pages.
+  std::optional<KeyDecoder> pauseKey_;
   // Keys typed while a program ran, taken from the terminal's queue for a pause, and given to
   // the decoder before anything read later. The terminal's queue holds no more.
-  unsigned char held_[4096] = {};
+  unsigned char held_[4096];  // only the bytes from heldHead_ to heldEnd_ are ever read
   std::size_t heldHead_ = 0, heldEnd_ = 0;
   TimerfdWallTimer wallTimer_;
   SecondTimer second_{wallTimer_};

@@ -49,6 +49,16 @@ HostError TerminalModes::restoreAtOnce() {
   return apply(found_, TCSANOW);
 }
 
+HostError TerminalModes::turnSuspendKeyOff() {
+  if (!captured()) return {EBADF};
+  termios now{};
+  if (tcgetattr(fd_, &now) != 0) return {errno};
+  constexpr cc_t disabled = _POSIX_VDISABLE;
+  if (now.c_cc[VSUSP] == disabled) return {};
+  now.c_cc[VSUSP] = disabled;
+  return apply(now, TCSANOW);
+}
+
 HostError TerminalModes::apply(const termios& modes, int when) {
   if (!captured()) return {EBADF};
   // Drain (or now), not flush: output already written is shown with the old modes, typed keys

@@ -23,6 +23,9 @@ class TerminalModes {
   HostError restore();
   // The same without waiting for output to drain, for a terminal that no longer takes output.
   HostError restoreAtOnce();
+  // Makes the suspend key an ordinary key in the modes the terminal has now (a started
+  // program's, say), changing nothing else; nothing at all when it is one already.
+  HostError turnSuspendKeyOff();
 
   static termios rawFrom(const termios& found);
 

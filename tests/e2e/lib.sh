@@ -202,6 +202,10 @@ e2e_modes_kept() {  # WHAT: the modes after the program are the modes before it
 e2e_alive() { kill -0 "$1" 2>/dev/null && echo alive || echo gone; }
 e2e_cursor_shown() { e2e_tmux display-message -t 0 -p '#{cursor_flag}'; }
 e2e_pane_tty() { e2e_tmux display-message -t 0 -p '#{pane_tty}'; }
+# The bytes of a string typed into the pane as they stand (a mouse report, say).
+e2e_type_bytes() { e2e_keys -H $(printf '%s' "$1" | od -An -tx1 -v); }
+# A left click at COLUMN ROW as an SGR mouse report: the press and the release.
+e2e_click_report() { printf '\e[<0;%s;%sM\e[<0;%s;%sm' "$1" "$2" "$1" "$2"; }
 
 # A virtual X display of the test's own (Xvfb), DISPLAY set; the test ends with a line saying it
 # was skipped, status 0, where Xvfb or one of the tools named is missing or no X server starts.
@@ -243,13 +247,13 @@ e2e_stop_x() {
   e2e_cleanup
 }
 
-# Starts a stock xterm on the test's display (a clean environment, LANG=C.UTF-8, 80 x 25)
-# running SCRIPT, and waits up to 15 s for its window: sets xterm_pid and wid (empty when no
-# window showed). The xterm is ended with the test.
+# Starts a stock xterm on the test's display (a clean environment, LANG=C.UTF-8 or
+# E2E_XTERM_LANG, 80 x 25) running SCRIPT, and waits up to 15 s for its window: sets xterm_pid
+# and wid (empty when no window showed). The xterm is ended with the test.
 e2e_start_xterm() {  # SCRIPT [XTERM OPTION...]
   local script=$1
   shift
-  env -i HOME="$E2E_WORK" PATH="$PATH" DISPLAY="$DISPLAY" LANG=C.UTF-8 \
+  env -i HOME="$E2E_WORK" PATH="$PATH" DISPLAY="$DISPLAY" LANG="${E2E_XTERM_LANG:-C.UTF-8}" \
     xterm -geometry 80x25+0+0 "$@" -e "$script" &
   xterm_pid=$!
   E2E_X_PIDS="$E2E_X_PIDS $xterm_pid"

@@ -23,9 +23,9 @@ chmod +x "$work/mark.sh" "$work/hold.sh"
 flags() { e2e_tmux display-message -t 0 -p '#{mouse_any_flag} #{mouse_sgr_flag} #{mouse_button_flag} #{mouse_all_flag}'; }
 any_flag() { e2e_tmux display-message -t 0 -p '#{mouse_any_flag}'; }
 # The bytes of a string typed into the pane as they stand.
-type_bytes() { e2e_keys -H $(printf '%s' "$1" | od -An -tx1 -v); }
+type_bytes() { e2e_type_bytes "$1"; }
 # SGR reports: a left press and release, another button, the wheel.
-click() { type_bytes $'\e[<0;'"$1;$2"$'M\e[<0;'"$1;$2"'m'; }
+click() { type_bytes "$(e2e_click_report "$1" "$2")"; }
 press() { type_bytes $'\e[<'"$1;$2;$3"'M'; }
 runs() { tr '\n' ' ' 2>/dev/null <"$work/runs.log" | sed 's/ $//'; }
 # Waits until runs.log reads the text (up to 5 s).

@@ -10,20 +10,13 @@ e2e_start_x xterm xdotool xwd
 
 printf 'SET BACK COLOR 1\r\nMENU Xterm\r\n' >"$work/x.pro"
 
+e2e_script run.sh "cd \"$work\" && TERM=xterm-256color && export TERM && \"$E2E_BUILD/menu_shell\" x.pro
+echo \$? >status; exec sleep 60"
+
 # Runs the menu in a stock xterm until ALT-X, logging what xterm gets into xterm.log.
 run_xterm() {  # LOCALE
   rm -f "$work/status" "$work/xterm.log"
-  env -i HOME="$work" PATH="$PATH" DISPLAY="$DISPLAY" LANG="$1" LC_ALL="$1" \
-    xterm -geometry 80x25+0+0 -l -lf "$work/xterm.log" -e sh -c \
-    'cd "$0" && TERM=xterm-256color && export TERM && "$1" x.pro; echo $? >status; exec sleep 60' \
-    "$work" "$E2E_BUILD/menu_shell" &
-  local xterm_pid=$! wid=""
-  E2E_X_PIDS="$E2E_X_PIDS $xterm_pid"
-  for _ in $(seq 1 150); do
-    wid=$(xdotool search --pid "$xterm_pid" 2>/dev/null | head -n 1)
-    [ -n "$wid" ] && break
-    sleep 0.1
-  done
+  E2E_XTERM_LANG=$1 e2e_start_xterm "$work/run.sh" -l -lf "$work/xterm.log"
   if [ -n "$wid" ]; then
     e2e_expect "menu in explicit colours, LANG=$1" 0000ee "$(e2e_wait_pixel "$wid" 0000ee)"
     xdotool windowfocus --sync "$wid" 2>/dev/null

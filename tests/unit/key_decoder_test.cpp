@@ -235,6 +235,19 @@ struct TimedCase {
   Results expected;
 };
 
+// The results of bytes arriving at their times, each read as it comes, and the rest at readAt.
+Results decodeArrivals(KeyDecoder& d, const std::vector<Arrival>& arrivals, long readAt) {
+  Results got;
+  for (const Arrival& a : arrivals) {
+    feed(d, a.bytes, a.at);
+    Results part = drain(d, a.at);
+    got.insert(got.end(), part.begin(), part.end());
+  }
+  Results last = drain(d, readAt);
+  got.insert(got.end(), last.begin(), last.end());
+  return got;
+}
+
 TEST(KeyDecoder, TimeDecidesBetweenEscAndSequence) {
   const TimedCase cases[] = {
       {"lone ESC after the delay", {{"\x1b", 0}}, kDelay, {27}},
@@ -265,15 +278,7 @@ TEST(KeyDecoder, TimeDecidesBetweenEscAndSequence) {
   for (const TimedCase& c : cases) {
     SCOPED_TRACE(c.name);
     KeyDecoder d(kDelay);
-    Results got;
-    for (const Arrival& a : c.arrivals) {
-      feed(d, a.bytes, a.at);
-      Results part = drain(d, a.at);
-      got.insert(got.end(), part.begin(), part.end());
-    }
-    Results last = drain(d, c.readAt);
-    got.insert(got.end(), last.begin(), last.end());
-    EXPECT_EQ(got, c.expected);
+    EXPECT_EQ(decodeArrivals(d, c.arrivals, c.readAt), c.expected);
   }
 }
 
@@ -310,15 +315,7 @@ TEST(KeyDecoder, CursorReportsAreTakenAsideNeverAsKeys) {
   for (const ReportCase& c : cases) {
     SCOPED_TRACE(c.name);
     KeyDecoder d(kDelay);
-    Results got;
-    for (const Arrival& a : c.arrivals) {
-      feed(d, a.bytes, a.at);
-      Results part = drain(d, a.at);
-      got.insert(got.end(), part.begin(), part.end());
-    }
-    Results last = drain(d, kSettled + 1000);
-    got.insert(got.end(), last.begin(), last.end());
-    EXPECT_EQ(got, c.keys);
+    EXPECT_EQ(decodeArrivals(d, c.arrivals, kSettled + 1000), c.keys);
     KeyDecoder::CursorReport report;
     EXPECT_EQ(d.takeCursorReport(report), c.row != 0);
     if (c.row != 0) {

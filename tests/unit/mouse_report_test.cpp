@@ -184,4 +184,26 @@ TEST(MouseReport, AReportCutShortAtAnyByteWaitsForTheRest) {
   }
 }
 
+// Read a byte at a time from the head of the input: the start of a report waits, a whole one
+// is taken to its last byte, and anything else is told apart as soon as a byte shows it.
+TEST(MouseReport, TheHeadOfTheInputIsAReportOrNot) {
+  const struct {
+    std::string_view bytes;
+    MouseParse status;
+    std::size_t length;
+  } cases[] = {
+      {"\x1b", MouseParse::kNeedMore, 0},      {"\x1b[", MouseParse::kNeedMore, 0},
+      {"\x1b[<0;5", MouseParse::kNeedMore, 0}, {"\x1b[<0;5;3m", MouseParse::kReport, 9},
+      {"\x1b[M +%", MouseParse::kReport, 6},   {"\x1b[<0;5;3x", MouseParse::kDropped, 9},
+      {"h", MouseParse::kNotMouse, 0},         {"\x1bO", MouseParse::kNotMouse, 0},
+      {"\x1b[A", MouseParse::kNotMouse, 0},    {"\x1b[<0;5\r", MouseParse::kNotMouse, 6},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(printable(c.bytes));
+    const MouseReport head = queuedReport(c.bytes);
+    EXPECT_EQ(head.status, c.status);
+    EXPECT_EQ(head.length, c.length);
+  }
+}
+
 }  // namespace

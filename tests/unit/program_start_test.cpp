@@ -227,6 +227,25 @@ TEST_F(ProgramStartTest, TheProgramLeadsAProcessGroupOfItsOwn) {
   EXPECT_NE(reaper_.watched[0], getpgrp());
 }
 
+// Descriptors the shell's caller left open (7 and a high one, without close-on-exec) do not
+// reach the program: it has 0, 1 and 2 only.
+TEST_F(ProgramStartTest, TheProgramGetsDescriptorsZeroToTwoOnly) {
+  const int low = dup2(STDIN_FILENO, 7), high = dup2(STDIN_FILENO, 200);
+  ASSERT_EQ(low, 7);
+  ASSERT_EQ(high, 200);
+  const std::string out = path("fds");
+  const std::string p = writeFile("fds.sh",
+                                  "#!/bin/sh\nfor fd in 0 1 2 7 200; do\n"
+                                  "  [ -e /proc/$$/fd/$fd ] && printf '%s ' $fd\ndone > " +
+                                      out + "\n",
+                                  0755);
+  const int error = starter_.runProgram(p, "");
+  close(low);
+  close(high);
+  ASSERT_EQ(error, 0);
+  EXPECT_EQ(readAll(out), "0 1 2 ");
+}
+
 TEST(LaunchErrorTest, ErrnoValuesMapToTheirNumbers) {
   struct Case {
     int error;

@@ -371,26 +371,26 @@ TerminalCaps capsFor(const Kind& k) {
 
 const Kind kKinds[] = {
     // Without bce every blue blank is written; without rep every frame glyph.
-    {"ansi, 8 colours", 8, false, false, false, false, false, 4400},
-    {"ansi, 16 colours, relative moves", 16, false, false, false, true, true, 4400},
-    {"xterm: bce, ech, rep, 256 colours", 256, true, true, true, true, true, 1800},
-    {"xterm without ONLCR", 256, true, true, true, true, false, 1800},
-    {"rep without bce", 16, false, true, true, true, true, 2200},
-    {"linux console: bce, ech, 8 colours", 8, true, true, false, true, true, 3300},
+    {"ansi, 8 colours", 8, false, false, false, false, false, 4200},
+    {"ansi, 16 colours, relative moves", 16, false, false, false, true, true, 4200},
+    {"xterm: bce, ech, rep, 256 colours", 256, true, true, true, true, true, 1600},
+    {"xterm without ONLCR", 256, true, true, true, true, false, 1600},
+    {"rep without bce", 16, false, true, true, true, true, 1950},
+    {"linux console: bce, ech, 8 colours", 8, true, true, false, true, true, 3100},
     {"no colours (vt100)", 0, false, false, false, true, false, 2600},
     {"cup through tparm", 8, true, true, true, false, false, 1900, false},
-    {"last cell scrolls, ich1", 8, false, false, false, true, true, 4400, true, true, true},
+    {"last cell scrolls, ich1", 8, false, false, false, true, true, 4200, true, true, true},
     // An entry with rep on a terminal that repeats only ASCII, not told: the frame lines are
     // written glyph by glyph, the blanks still repeated or erased.
-    {"REP repeats only single bytes", 256, true, true, true, true, true, 3300, true, false, false,
+    {"REP repeats only single bytes", 256, true, true, true, true, true, 3100, true, false, false,
      Renderer::Repeat::kSingleByte, false},
     // An entry with rep on a terminal that repeats nothing, as the probe showed.
-    {"no REP", 256, false, true, true, true, true, 4400, true, false, false,
+    {"no REP", 256, false, true, true, true, true, 4200, true, false, false,
      Renderer::Repeat::kNone, true},
     // The probe showed an 8-bit terminal that repeats: every glyph is one byte.
-    {"8-bit", 16, true, true, true, true, true, 1800, true, false, false,
+    {"8-bit", 16, true, true, true, true, true, 1300, true, false, false,
      Renderer::Repeat::kSingleByte, true, true},
-    {"line-drawing set", 16, true, true, true, true, true, 1900, true, false, false,
+    {"line-drawing set", 16, true, true, true, true, true, 1300, true, false, false,
      Renderer::Repeat::kSingleByte, true, true, true},
 };
 

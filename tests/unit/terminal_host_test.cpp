@@ -27,6 +27,7 @@
 
 #include "console/model/screen.h"
 #include "shell/program_start.h"
+#include "support/pseudo_terminal.h"
 
 namespace {
 
@@ -44,45 +45,11 @@ void (*handlerOf(int sig))(int) {
   return now.sa_handler;
 }
 
-class TerminalHostTest : public ::testing::Test {
+class TerminalHostTest : public PseudoTerminalTest {
  protected:
   void SetUp() override {
-    winsize size{};
-    size.ws_col = 80;
-    size.ws_row = 25;
-    ASSERT_EQ(openpty(&master_, &slave_, nullptr, nullptr, &size), 0);
+    PseudoTerminalTest::SetUp();
     ASSERT_EQ(tcgetattr(slave_, &original_), 0);
-  }
-  void TearDown() override {
-    close(master_);
-    close(slave_);
-  }
-
-  // Types bytes at the keyboard and waits until the terminal has them all.
-  void type(std::string_view bytes) {
-    int before = queued();
-    ASSERT_EQ(write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
-    for (int i = 0; i < 200 && queued() < before + static_cast<int>(bytes.size()); ++i)
-      usleep(5000);
-    ASSERT_EQ(queued(), before + static_cast<int>(bytes.size()));
-  }
-  // Bytes in the terminal's input queue, not yet read by anyone.
-  int queued() const {
-    int n = 0;
-    ioctl(slave_, FIONREAD, &n);
-    return n;
-  }
-  // Everything written to the terminal since the last call.
-  std::string output() {
-    std::string out;
-    char buffer[4096];
-    pollfd p{master_, POLLIN, 0};
-    while (poll(&p, 1, 50) > 0 && (p.revents & POLLIN)) {
-      ssize_t n = read(master_, buffer, sizeof buffer);
-      if (n <= 0) break;
-      out.append(buffer, n);
-    }
-    return out;
   }
   bool restored() const {
     termios t{};
@@ -95,7 +62,6 @@ class TerminalHostTest : public ::testing::Test {
     return !(t.c_lflag & (ICANON | ECHO)) && (t.c_lflag & ISIG);
   }
 
-  int master_ = -1, slave_ = -1;
   termios original_{};
   Screen screen;
 };
@@ -578,9 +544,62 @@ TEST_F(TerminalHostTest, KeyboardSignalsDuringAHandOverAreNotTheShells) {
   output();
 }
 
+// Mouse reports still queued when the terminal is handed over after a click (the second click
+// of a double-click) are dropped; what follows them, and everything typed ahead after a key
+// typed, is left for the program. A key that has to be read to be told from a report stays the
+// menu's, whole.
+TEST_F(TerminalHostTest, AHandOverAfterAClickDropsTheReportsQueued) {
+  struct AnyPress : PointerMap {
+    int keyFor(const MouseClick& c) const override { return c.kind == MouseKind::kPress ? 59 : 0; }
+  };
+  const std::string click = "\x1b[<0;5;3M\x1b[<0;5;3m";
+  const struct {
+    const char* name;
+    std::string launch;   // the bytes whose key hands over (F1 either way)
+    std::string queued;   // typed after them
+    const char* program;  // what the program finds
+    int menuKey;          // the menu's next key afterwards; -1: none
+  } cases[] = {
+      {"a double-click", click, click, "", -1},
+      {"a double-click in the old form", "\x1b[M +%\x1b[M#+%", "\x1b[M +%\x1b[M#+%", "", -1},
+      {"a wheel step and a click", click, "\x1b[<65;5;3M" + click, "", -1},
+      {"a double-click, then keys", click, click + "hello", "ello", 'h'},
+      {"a click, then keys", click, "\x1bOPhi", "hi", 0},
+      {"F1, then keys", "\x1bOP", "hello", "hello", -1},
+      {"F1, then an arrow", "\x1bOP", "\x1b[A", "\x1b[A", -1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int status = inChild([&] {
+      setenv("TERM", "xterm", 1);
+      TerminalHost host;
+      if (host.start(slave_, slave_)) return 99;
+      AnyPress map;
+      host.usePointer(&map);
+      host.show(screen);
+      type(c.launch + c.queued);
+      if (host.takeKey() != 0 || host.takeKey() != 59) return 98;
+      host.suspend(screen);
+      char found[64] = {};
+      const ssize_t n = queued() > 0 ? read(slave_, found, sizeof found - 1) : 0;
+      if (std::string(found, n > 0 ? n : 0) != c.program) return 97;
+      host.resume();
+      const int key = host.keyWaiting() ? host.takeKey() : -1;
+      if (key != c.menuKey) return 96;
+      host.restoreTerminal();
+      return 42;
+    });
+    EXPECT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 42);
+    output();
+  }
+}
+
 // Ctrl-Z typed without pause while programs are started one after another: a program stopped
 // between its fork and its exec (which would keep the start from ever returning) is continued,
-// and the shell is never stopped.
+// a program the flood keeps stopping still runs to its end, and the shell is never stopped.
+// Between starts the menu takes its keys, as it would, so that every start meets the flood;
+// afterwards the terminal has the modes it had.
 TEST_F(TerminalHostTest, ACtrlZStormNeverStopsAStart) {
   const int status = inChild(
       [&] {
@@ -603,6 +622,7 @@ TEST_F(TerminalHostTest, ACtrlZStormNeverStopsAStart) {
           host.suspend(screen);
           failed += starter.runProgram("/bin/true", "") != 0;
           host.resume();
+          host.discardKeys();
         }
         done.store(true);
         storm.join();
@@ -613,6 +633,7 @@ TEST_F(TerminalHostTest, ACtrlZStormNeverStopsAStart) {
       20000);
   EXPECT_TRUE(WIFEXITED(status)) << "the starts hung: " << status;
   EXPECT_EQ(WEXITSTATUS(status), 42);
+  EXPECT_TRUE(restored());
 }
 
 // Output that the terminal stops taking (nobody reads the other side) waits in poll: an end

@@ -10,13 +10,9 @@
 #include <string>
 #include <string_view>
 
-#include <poll.h>
-#include <pty.h>
-#include <sys/ioctl.h>
-#include <unistd.h>
-
 #include "console/model/screen.h"
 #include "console/term/terminal_host.h"
+#include "support/pseudo_terminal.h"
 
 namespace {
 
@@ -24,29 +20,14 @@ constexpr std::string_view kProbe = "\x1b[2;1H\xc3\xa9\x1b[2b\x1b[6n";
 // An entry with rep (and bce and ech, so that the blanks are erased).
 constexpr const char* kTerm = "xterm-256color";
 
-class ProbeTest : public ::testing::Test {
+class ProbeTest : public PseudoTerminalTest {
  protected:
   void SetUp() override {
-    winsize size{};
-    size.ws_col = 80;
-    size.ws_row = 25;
-    ASSERT_EQ(openpty(&master_, &slave_, nullptr, nullptr, &size), 0);
+    PseudoTerminalTest::SetUp();
     // Runs the menu's renderer has work for: a double line and a letter, ten of each.
     for (int column = 1; column <= 10; ++column) {
       screen.setCell(column, 3, Cell{0xCD, 0x1F});
       screen.setCell(column, 4, Cell{'x', 0x1F});
-    }
-  }
-  void TearDown() override {
-    close(master_);
-    close(slave_);
-  }
-  void type(std::string_view bytes) {
-    ASSERT_EQ(write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
-    int queued = 0;
-    for (int i = 0; i < 200 && queued < static_cast<int>(bytes.size()); ++i) {
-      ioctl(slave_, FIONREAD, &queued);
-      if (queued < static_cast<int>(bytes.size())) usleep(5000);
     }
   }
   // Shows the screen until a frame goes out: keys typed ahead hold a frame back a short while.
@@ -58,19 +39,6 @@ class ProbeTest : public ::testing::Test {
     }
     return out;
   }
-  std::string output() {
-    std::string out;
-    char buffer[4096];
-    pollfd p{master_, POLLIN, 0};
-    while (poll(&p, 1, 50) > 0 && (p.revents & POLLIN)) {
-      const ssize_t n = read(master_, buffer, sizeof buffer);
-      if (n <= 0) break;
-      out.append(buffer, n);
-    }
-    return out;
-  }
-
-  int master_ = -1, slave_ = -1;
   Screen screen{0x1F};
 };
 
