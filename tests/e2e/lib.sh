@@ -137,7 +137,17 @@ e2e_expect_picture() {
     E2E_FAILURES=$((E2E_FAILURES + 1))
     return 1
   fi
-  # Trailing blanks and empty last lines never count.
+  # tmux takes a frame in over several reads, and on a busy machine a capture can fall between
+  # two of them: a screen that is not the picture is captured again, for up to 10 s, before it
+  # counts as a mismatch. Trailing blanks and empty last lines never count.
+  local deadline=$((SECONDS + 10))
+  until diff -q <(sed 's/ *$//' "$golden") <(sed 's/ *$//' "$actual") >/dev/null; do
+    [ "$SECONDS" -lt "$deadline" ] || break
+    sleep 0.1
+    e2e_tmux capture-pane -t 0 -e -p -N >"$E2E_WORK/screen.next" 2>/dev/null || break
+    mv "$E2E_WORK/screen.next" "$E2E_WORK/screen.txt"
+    e2e_picture "$@" >"$actual"
+  done
   if ! diff -q <(sed 's/ *$//' "$golden") <(sed 's/ *$//' "$actual") >/dev/null; then
     E2E_FAILURES=$((E2E_FAILURES + 1))
     echo "FAIL [$E2E_NAME]: the screen is not the picture $name"
