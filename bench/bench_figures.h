@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <optional>
@@ -39,6 +40,22 @@ T percentile(std::vector<T> v, double p) {
   if (v.empty()) return T{};
   std::sort(v.begin(), v.end());
   return v[std::min(v.size() - 1, static_cast<std::size_t>(p * static_cast<double>(v.size())))];
+}
+
+// A figure with its unit, to `digits` decimals ("1.500 ms").
+inline std::string fixed(double v, const char* unit, int digits = 3) {
+  char s[64];
+  std::snprintf(s, sizeof s, "%.*f %s", digits, v, unit);
+  return s;
+}
+
+// One row of a table of figures: the figure's name in a column nameWidth wide, then each cell
+// right-aligned in cellWidth.
+inline void printRow(std::string_view figure, const std::vector<std::string>& cells, int nameWidth,
+                     int cellWidth) {
+  std::printf("%-*.*s", nameWidth, static_cast<int>(figure.size()), figure.data());
+  for (const std::string& c : cells) std::printf(" %*s", cellWidth, c.c_str());
+  std::printf("\n");
 }
 
 // A number field of a /proc/PID file of "Name: value" lines ("status", "smaps_rollup"), or -1.

@@ -122,15 +122,7 @@ double secondsOf(const std::string& command) {
 }
 
 void row(const char* figure, const std::vector<std::string>& cells) {
-  std::printf("%-40s", figure);
-  for (const std::string& c : cells) std::printf(" %16s", c.c_str());
-  std::printf("\n");
-}
-
-std::string fixed(double v, const char* unit, int digits = 3) {
-  char s[64];
-  std::snprintf(s, sizeof s, "%.*f %s", digits, v, unit);
-  return s;
+  printRow(figure, cells, 40, 16);
 }
 
 }  // namespace
@@ -144,16 +136,12 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "floor_bench: cannot run %s\n", p.c_str());
       return 1;
     }
-  char folder[] = "/tmp/floor_bench.XXXXXX";
-  if (!mkdtemp(folder)) return 1;
-  const std::string dir = folder;
-  const std::string profile = dir + "/bench.pro";
-  if (!writeFile(profile, benchProfile())) return 1;
+  FloorFiles files;
+  if (!files.make(shell, "floor_bench")) return 1;
+  const std::string& dir = files.dir;
+  const std::string& profile = files.profile;
 
-  const std::vector<std::string> frames = floorFrames(shell, profile, dir);
-  if (frames.empty()) return 1;
-
-  std::vector<Program> programs = {{"floor", {floor, frames[0], frames[1], frames[2], frames[3]}}};
+  std::vector<Program> programs = {{"floor", files.floorArgv(floor)}};
   if (!previous.empty()) programs.push_back({"previous", {previous, profile}});
   programs.push_back({"shell", {shell, profile}});
 
@@ -266,8 +254,5 @@ int main(int argc, char** argv) {
     row("instructions, start-up to Alt-X", startCells);
     row("instructions, one page turn", turnCells);
   }
-  for (const std::string& f : frames) std::remove(f.c_str());
-  std::remove(profile.c_str());
-  rmdir(folder);
   return 0;
 }

@@ -196,15 +196,7 @@ void measureLaunches(const Program& p, int count, std::vector<double>& ms) {
 }
 
 void row(const std::string& figure, const std::vector<std::string>& cells) {
-  std::printf("%-50s", figure.c_str());
-  for (const std::string& c : cells) std::printf(" %18s", c.c_str());
-  std::printf("\n");
-}
-
-std::string fixed(double v, const char* unit, int digits = 1) {
-  char s[64];
-  std::snprintf(s, sizeof s, "%.*f %s", digits, v, unit);
-  return s;
+  printRow(figure, cells, 50, 18);
 }
 
 std::string ratio(double shell, double floor) {
@@ -233,21 +225,16 @@ int main(int argc, char** argv) {
   // counts as the clean file pages it is.
   sync();
   // Each instance of the crowd holds one terminal here.
-  rlimit files{};
-  getrlimit(RLIMIT_NOFILE, &files);
-  files.rlim_cur = files.rlim_max;
-  setrlimit(RLIMIT_NOFILE, &files);
+  rlimit openFiles{};
+  getrlimit(RLIMIT_NOFILE, &openFiles);
+  openFiles.rlim_cur = openFiles.rlim_max;
+  setrlimit(RLIMIT_NOFILE, &openFiles);
 
-  char folder[] = "/tmp/footprint_bench.XXXXXX";
-  if (!mkdtemp(folder)) return 1;
-  const std::string dir = folder;
-  const std::string profile = dir + "/bench.pro";
-  if (!writeFile(profile, benchProfile())) return 1;
-  const std::vector<std::string> frames = floorFrames(shell, profile, dir);
-  if (frames.empty()) return 1;
-  const std::vector<Program> programs = {
-      {"floor", {floor, frames[0], frames[1], frames[2], frames[3]}, "*poll"},
-      {"shell", {shell, profile}, "TerminalHost::wait*"}};
+  FloorFiles files;
+  if (!files.make(shell, "footprint_bench")) return 1;
+  const std::string& dir = files.dir;
+  const std::vector<Program> programs = {{"floor", files.floorArgv(floor), "*poll"},
+                                         {"shell", {shell, files.profile}, "TerminalHost::wait*"}};
 
   std::printf("shell %s\nfloor %s\nTERM=xterm-256color, 80x25, %d rounds\n\n", shell.c_str(),
               floor.c_str(), kRounds);
@@ -305,8 +292,8 @@ int main(int argc, char** argv) {
   for (std::size_t i = 0; i < shellFrames.size(); ++i) {
     std::printf(
         "%-50s %18s %18s   %s\n", i == 0 ? "largest stack frames (goal: none over 4 KB)" : "",
-        i == 0 && !floorFrame.empty() ? fixed(floorFrame[0].bytes / 1024.0, "KB").c_str() : "",
-        fixed(shellFrames[i].bytes / 1024.0, "KB").c_str(), shellFrames[i].function.c_str());
+        i == 0 && !floorFrame.empty() ? fixed(floorFrame[0].bytes / 1024.0, "KB", 1).c_str() : "",
+        fixed(shellFrames[i].bytes / 1024.0, "KB", 1).c_str(), shellFrames[i].function.c_str());
   }
   if (access("/usr/bin/valgrind", X_OK) != 0) {
     std::printf("\ninstruction counts skipped: valgrind is not installed\n");
@@ -325,8 +312,5 @@ int main(int argc, char** argv) {
     compared("instructions, exec to the first frame", first[0] / 1e3, first[1] / 1e3, "K");
     compared("instructions per page turn", turn[0] / 1e3, turn[1] / 1e3, "K", 2);
   }
-  for (const std::string& f : frames) std::remove(f.c_str());
-  std::remove(profile.c_str());
-  rmdir(folder);
   return 0;
 }

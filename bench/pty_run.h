@@ -252,3 +252,30 @@ inline std::vector<std::string> floorFrames(const std::string& shell, const std:
   run.finish();
   return frames;
 }
+
+// The files a comparison bench works with, in a new folder /tmp/NAME.XXXXXX: the bench profile,
+// and the floor's frames drawn from the shell's on it. They go with the folder at the end.
+struct FloorFiles {
+  std::string dir, profile;
+  std::vector<std::string> frames;
+
+  // False when the folder, the profile or the frames could not be made.
+  bool make(const std::string& shell, const std::string& name) {
+    std::string folder = "/tmp/" + name + ".XXXXXX";
+    if (!mkdtemp(folder.data())) return false;
+    dir = folder;
+    profile = dir + "/bench.pro";
+    if (!writeFile(profile, benchProfile())) return false;
+    frames = floorFrames(shell, profile, dir);
+    return !frames.empty();
+  }
+  ~FloorFiles() {
+    for (const std::string& f : frames) std::remove(f.c_str());
+    if (!profile.empty()) std::remove(profile.c_str());
+    if (!dir.empty()) rmdir(dir.c_str());
+  }
+  // The floor's command line: floor_menu and its frame files.
+  std::vector<std::string> floorArgv(const std::string& floor) const {
+    return {floor, frames[0], frames[1], frames[2], frames[3]};
+  }
+};

@@ -594,9 +594,14 @@ void TerminalHost::suspend(const Screen& screen) {
   renderer_->release();  // mouse reporting off with the rest
   dropQueuedReports();
   restoreModes();
+}
+
+int TerminalHost::readyToStart() {
   // Until the program has the terminal it shares this process group, where a Ctrl-Z could stop
-  // it between its fork and its exec: the guard continues it there.
-  startGuard_.arm();
+  // it between its fork and its exec: the guard continues it there. A start without it could
+  // wait for ever, so none is made: the process limit that kept the thread from being made
+  // would refuse the program next.
+  return startGuard_.arm() ? 0 : EAGAIN;
 }
 
 // Mouse reports the terminal sent before it took the request to stop are the menu's own

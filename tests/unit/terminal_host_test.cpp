@@ -17,6 +17,7 @@
 #include <thread>
 
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
 #include <pty.h>
 #include <sys/ioctl.h>
@@ -542,6 +543,32 @@ TEST_F(TerminalHostTest, KeyboardSignalsDuringAHandOverAreNotTheShells) {
   ASSERT_TRUE(WIFEXITED(status)) << status;
   EXPECT_EQ(WEXITSTATUS(status), 42);
   output();
+}
+
+// At the process limit the start guard's thread cannot be made: the start is reported as
+// failed (EAGAIN's number, 1), nothing is thrown, and the next start is refused the same way.
+// Root is not held to the limit, so the child gives up root first.
+TEST_F(TerminalHostTest, AStartAtTheProcessLimitIsReportedAsFailed) {
+  const int status = inChild([&] {
+    if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
+      return 97;
+    const rlimit none{0, 0};
+    if (setrlimit(RLIMIT_NPROC, &none) != 0) return 96;
+    TerminalHost host;
+    if (host.start(slave_, slave_)) return 99;
+    PosixProgramStarter starter(host);
+    for (int i = 0; i < 2; ++i) {
+      host.suspend(screen);
+      const int error = starter.runProgram("/bin/true", "");
+      host.resume();
+      if (error != 1) return 50 + error;
+    }
+    host.restoreTerminal();
+    return 42;
+  });
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 42);
+  EXPECT_TRUE(restored());
 }
 
 // Mouse reports still queued when the terminal is handed over after a click (the second click
