@@ -137,7 +137,17 @@ e2e_expect_picture() {
     E2E_FAILURES=$((E2E_FAILURES + 1))
     return 1
   fi
-  # Trailing blanks and empty last lines never count.
+  # tmux takes a frame in over several reads, and on a busy machine a capture can fall between
+  # two of them: a screen that is not the picture is captured again, for up to 10 s, before it
+  # counts as a mismatch. Trailing blanks and empty last lines never count.
+  local deadline=$((SECONDS + 10))
+  until diff -q <(sed 's/ *$//' "$golden") <(sed 's/ *$//' "$actual") >/dev/null; do
+    [ "$SECONDS" -lt "$deadline" ] || break
+    sleep 0.1
+    e2e_tmux capture-pane -t 0 -e -p -N >"$E2E_WORK/screen.next" 2>/dev/null || break
+    mv "$E2E_WORK/screen.next" "$E2E_WORK/screen.txt"
+    e2e_picture "$@" >"$actual"
+  done
   if ! diff -q <(sed 's/ *$//' "$golden") <(sed 's/ *$//' "$actual") >/dev/null; then
     E2E_FAILURES=$((E2E_FAILURES + 1))
     echo "FAIL [$E2E_NAME]: the screen is not the picture $name"
@@ -217,14 +227,18 @@ e2e_start_x() {  # TOOL...
   done
   trap e2e_stop_x EXIT
   # Two servers started at the same moment can pick the same free display number; the one that
-  # loses ends at once, and is started again.
+  # loses ends at once, and is started again. A loaded machine can take many seconds to bring
+  # one up: the wait is long, and ends early when the server dies. With -noreset the server
+  # does not reset each time its last client leaves: a reset drops any connection that is
+  # being set up then, so an xterm that connects while xdotool or xwd lets go of the display
+  # would end with "Can't open display".
   local attempt
   for attempt in 1 2 3 4 5; do
     rm -f "$E2E_WORK/display"
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$E2E_WORK/display" \
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$E2E_WORK/display" \
       2>"$E2E_WORK/xvfb.log" &
     E2E_X_PIDS=$!
-    for _ in $(seq 1 100); do
+    for _ in $(seq 1 400); do
       [ -s "$E2E_WORK/display" ] && break 2
       kill -0 "$E2E_X_PIDS" 2>/dev/null || break
       sleep 0.05
