@@ -145,6 +145,7 @@ class TerminalHost : public ConsoleHost, public JobWatch {
   void dropQueuedReports();
   void takeTerminalBack();
   void setForeground(pid_t group);
+  void takeForegroundBack();
   void turnSuspendKeyOff();
   void restoreModes();
   void updateSize();

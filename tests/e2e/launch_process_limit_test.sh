@@ -17,8 +17,10 @@ chmod a+r "$work/limit.pro"
 
 as_nobody=()
 [ "$(id -u)" -eq 0 ] && as_nobody=(setpriv --reuid=65534 --regid=65534 --clear-groups --)
+# A sanitized build's leak check needs a thread of its own at the end, which the limit refuses.
 for limit in 1 2; do
-  e2e_start 80 25 "${as_nobody[@]}" bash -c 'ulimit -u "$1" && exec "$0" limit.pro' "$shell" "$limit"
+  e2e_start 80 25 "${as_nobody[@]}" env ASAN_OPTIONS=detect_leaks=0 \
+    bash -c 'ulimit -u "$1" && exec "$0" limit.pro' "$shell" "$limit"
   e2e_menu_shown || e2e_fail "no menu at a limit of $limit"
   e2e_keys F1
   e2e_wait_for "Dos error #1" || e2e_fail "no launch report at a limit of $limit"
