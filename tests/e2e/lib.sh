@@ -30,7 +30,15 @@ e2e_pane_processes() {
   e2e_descendants "$pane"
   # The pane leads a session: what its programs left behind is still in it.
   pgrep -s "$pane"
-  [ -f "$E2E_WORK/program.pid" ] && cat "$E2E_WORK/program.pid"
+  # A program that left the session is found by its pid file. The file outlives the program, and
+  # on a busy machine its number soon belongs to another process (pid_max is 32768 and a whole
+  # suite starts thousands a second): it counts only while its environment names this test's
+  # tmux server.
+  local program
+  program=$(cat "$E2E_WORK/program.pid" 2>/dev/null)
+  [ -n "$program" ] && tr '\0' '\n' <"/proc/$program/environ" 2>/dev/null |
+    grep -q "^TMUX=.*/$E2E_SOCKET," && echo "$program"
+  return 0
 }
 
 # Ends the tmux server and kills whatever its pane started that is still there, on every path.
@@ -82,9 +90,10 @@ e2e_capture() {
 
 e2e_screen() { python3 "$E2E_DIR/screen.py" "$E2E_WORK/screen.txt" "$@"; }
 
-# Waits until the pane shows the text (up to 5 s); captures the screen either way.
+# Waits until the pane shows the text (300 looks, 15 s and more: a loaded machine is slow);
+# captures the screen either way.
 e2e_wait_for() {
-  local text=$1 tries=${2:-100}
+  local text=$1 tries=${2:-300}
   while [ "$tries" -gt 0 ]; do
     # Look in the capture that is kept, so the checks that follow see the screen that matched.
     e2e_capture
@@ -95,9 +104,10 @@ e2e_wait_for() {
   return 1
 }
 
-# Waits until the program in the pane has ended; prints its exit status.
+# Waits until the program in the pane has ended (by default 300 looks 50 ms apart); prints its
+# exit status.
 e2e_wait_exit() {
-  local tries=${1:-100}
+  local tries=${1:-300}
   while [ ! -f "$E2E_WORK/status" ] && [ "$tries" -gt 0 ]; do
     sleep 0.05
     tries=$((tries - 1))
@@ -180,7 +190,7 @@ e2e_cursor() { e2e_tmux display-message -t 0 -p '#{cursor_x} #{cursor_y}' | awk 
 
 # Waits until the cursor stands at "COLUMN ROW", the end of a frame; then captures the screen.
 e2e_wait_cursor() {
-  local tries=100
+  local tries=300
   while [ "$(e2e_cursor)" != "$1" ] && [ "$tries" -gt 0 ]; do
     sleep 0.05
     tries=$((tries - 1))
@@ -191,7 +201,7 @@ e2e_wait_cursor() {
 
 # The process id of the program that the pane runs, from the pid file its wrapper writes.
 e2e_program_pid() {
-  local tries=100
+  local tries=500
   while [ ! -s "$E2E_WORK/program.pid" ] && [ "$tries" -gt 0 ]; do
     sleep 0.02
     tries=$((tries - 1))
