@@ -30,6 +30,8 @@ inline Nanos wallNow() {
 
 inline constexpr std::string_view kKeyHelp = "PGDN : Next Menu";
 inline constexpr std::string_view kPageDown = "\x1b[6~";
+inline constexpr std::string_view kCursorQuestion = "\x1b[6n";
+inline constexpr std::string_view kXtermAnswer = "\x1b[2;4R";
 
 // One program on an 80x25 pseudo-terminal, with everything it wrote and when each piece came.
 class PtyRun {
@@ -92,8 +94,14 @@ class PtyRun {
       endedAt_ = at;
       return false;
     }
+    const std::size_t before = output_.size();
     output_.append(buffer, static_cast<std::size_t>(n));
     chunks_.push_back({at, wallAt, output_.size()});
+    // A real terminal answers the shell's cursor-position question at once; without an answer
+    // the shell's first frame would wait out its bound, which no user's terminal makes it do.
+    // The answer is xterm's: the question follows a repeated two-byte glyph on row 2.
+    if (output_.find(kCursorQuestion, before < 3 ? 0 : before - 3) != std::string::npos)
+      send(kXtermAnswer);
     return true;
   }
 

@@ -23,8 +23,9 @@ finish() {
 }
 trap finish EXIT INT TERM
 
-# Xvfb picks a free display and writes its number to the file.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+# Xvfb picks a free display and writes its number to the file. Without -noreset it resets when
+# its last client leaves, and drops a connection being set up at that moment.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
 xvfb=$!
 tries=100
 until [ -s "$work/display" ]; do

@@ -117,10 +117,15 @@ std::int16_t PosixProgramStarter::runProgram(std::string_view path, std::string_
     posix_spawnattr_destroy(&attributes);
     return launchErrorFor(error, args.path);
   }
+  // The terminal goes to the program's group in the child, before the descriptors above 2 close
+  // (the terminal may be one of them) and before the program can touch it.
+  if (terminal_ >= 0 && tcgetpgrp(terminal_) == getpgrp())
+    posix_spawn_file_actions_addtcsetpgrp_np(&actions, terminal_);
   posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
 
   pid_t child = -1;
-  const int error = posix_spawn(&child, args.path, &actions, &attributes, args.argv, environ);
+  int error = watch_.readyToStart();
+  if (error == 0) error = posix_spawn(&child, args.path, &actions, &attributes, args.argv, environ);
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attributes);
   if (error != 0) return launchErrorFor(error, args.path);

@@ -16,17 +16,24 @@
 // kMaxTail characters. The program starts in a process group of its own, with every signal at
 // its default and none blocked, and descriptors 0, 1 and 2 only; the watch waits for it (and
 // owns what signals do meanwhile).
+// terminal: the shell's terminal where the shell owned it at start-up, -1 otherwise. While the
+// shell's group is its foreground, the program's group takes the foreground in the child,
+// before the program runs: a program that sets the terminal's modes at once (stty raw) would
+// otherwise be stopped by SIGTTOU whenever it got there before the watch handed the terminal
+// over, and nothing would ever continue what the program started.
 class PosixProgramStarter : public ProgramStarter {
  public:
   static constexpr std::size_t kMaxPath = 63;
   static constexpr std::size_t kMaxTail = 126;
 
-  explicit PosixProgramStarter(JobWatch& watch) : watch_(watch) {}
+  explicit PosixProgramStarter(JobWatch& watch, int terminal = -1)
+      : watch_(watch), terminal_(terminal) {}
   std::int16_t runProgram(std::string_view path, std::string_view parameters) override;
   ProgramEnd programEnd() const override { return end_; }
 
  private:
   JobWatch& watch_;
+  int terminal_;
   ProgramEnd end_;
   // The parameter text split into arguments, kept here rather than on the stack (its record
   // holds a command tail of 4 KB).

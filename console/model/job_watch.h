@@ -12,6 +12,9 @@
 class JobWatch {
  public:
   virtual ~JobWatch() = default;
+  // Just before a program is started: 0, or the errno of a start that cannot be made safely,
+  // which is then reported as the start's failure.
+  virtual int readyToStart() { return 0; }
   // pid leads a process group of its own. Returns once it has ended and been reaped, with how
   // it ended (an exit status of 0 when that cannot be known).
   virtual ProgramEnd waitForJob(pid_t pid) = 0;

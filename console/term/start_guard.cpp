@@ -4,18 +4,24 @@
 
 #include <chrono>
 #include <csignal>
+#include <system_error>
 
 #include <pthread.h>
 #include <sys/wait.h>
 
-void StartGuard::arm() {
+bool StartGuard::arm() {
   std::lock_guard<std::mutex> lock(mutex_);
   if (!thread_.joinable()) {
     quit_ = false;
-    thread_ = std::thread([this] { run(); });
+    try {
+      thread_ = std::thread([this] { run(); });
+    } catch (const std::system_error&) {
+      return false;  // EAGAIN: no thread to spare
+    }
   }
   armed_ = true;
   changed_.notify_one();
+  return true;
 }
 
 void StartGuard::disarm() {

@@ -17,8 +17,8 @@ class StartGuard {
   StartGuard& operator=(const StartGuard&) = delete;
 
   // From just before a start until it has returned. The thread is made at the first arm and
-  // kept until stop.
-  void arm();
+  // kept until stop; false (nothing armed) when it cannot be made, under a process limit say.
+  bool arm();
   void disarm();
   // Ends the thread; safe to call more than once.
   void stop();

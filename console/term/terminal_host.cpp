@@ -363,6 +363,11 @@ void TerminalHost::takeTerminalBack() {
   renderer_->requestFullRedraw();
 }
 
+void TerminalHost::takeForegroundBack() {
+  setForeground(getpgrp());
+  takeTerminalBack();  // the modes may not have been settable without it
+}
+
 void TerminalHost::setForeground(pid_t group) {
   // Only a terminal that was ours to begin with is handed on and taken back: a program that
   // ran a job-control shell may have left its own group the foreground (killed, say).
@@ -426,8 +431,13 @@ void TerminalHost::fillDecoder() {
       if (probeSent_ && !probeAnswered_) takeProbeAnswer();
       continue;
     }
-    // Raw mode's reads give 0 when nothing is typed, and also at the end of file.
-    if (n < 0 && errno != EAGAIN && errno != EINTR)
+    // Raw mode's reads give 0 when nothing is typed, and also at the end of file. A read in a
+    // process group that is not the terminal's foreground fails with EIO where nothing could
+    // stop the group (a login shell's): that is no hang-up while the terminal is still there.
+    // Another group took it (one a job-control shell left behind, say): it is taken back.
+    if (n < 0 && errno == EIO && foreground_ && !hungUp_ && !terminalGone())
+      takeForegroundBack();
+    else if (n < 0 && errno != EAGAIN && errno != EINTR)
       hangUp();
     else if (n == 0)
       inputWaiting();
@@ -594,9 +604,14 @@ void TerminalHost::suspend(const Screen& screen) {
   renderer_->release();  // mouse reporting off with the rest
   dropQueuedReports();
   restoreModes();
+}
+
+int TerminalHost::readyToStart() {
   // Until the program has the terminal it shares this process group, where a Ctrl-Z could stop
-  // it between its fork and its exec: the guard continues it there.
-  startGuard_.arm();
+  // it between its fork and its exec: the guard continues it there. A start without it could
+  // wait for ever, so none is made: the process limit that kept the thread from being made
+  // would refuse the program next.
+  return startGuard_.arm() ? 0 : EAGAIN;
 }
 
 // Mouse reports the terminal sent before it took the request to stop are the menu's own

@@ -93,6 +93,7 @@ class TerminalHost : public ConsoleHost, public JobWatch {
   // signal is the program's and never ends or stops this process.
   void suspend(const Screen& screen) override;
   void resume() override;
+  int readyToStart() override;
   ProgramEnd waitForJob(pid_t pid) override;
   // Writes the line after the program's output and waits for a key pressed after it (keys
   // typed earlier are kept for the menu, ahead of the terminal's queue). Ctrl-C ends the pause
@@ -144,6 +145,7 @@ class TerminalHost : public ConsoleHost, public JobWatch {
   void dropQueuedReports();
   void takeTerminalBack();
   void setForeground(pid_t group);
+  void takeForegroundBack();
   void turnSuspendKeyOff();
   void restoreModes();
   void updateSize();

@@ -70,7 +70,7 @@ check_menu() {
 }
 resize() {
   e2e_tmux resize-window -t 0 -x "$1" -y "$2"
-  local tries=100
+  local tries=300
   while [ "$(e2e_tmux display-message -t 0 -p '#{pane_width} #{pane_height}')" != "$1 $2" ] &&
     [ "$tries" -gt 0 ]; do
     sleep 0.05
@@ -79,7 +79,7 @@ resize() {
 }
 # Waits until the screen's row ROW starts with TEXT (the frame is whole once it does).
 wait_row() {
-  local tries=100
+  local tries=300
   while [ "$tries" -gt 0 ]; do
     e2e_capture
     screen_rows

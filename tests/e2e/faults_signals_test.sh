@@ -36,7 +36,7 @@ e2e_wait_for "child-raw" || e2e_fail "the raw program did not start before the h
 child=$(cat "$work/child.pid")
 shell_pid=$(e2e_program_pid)
 e2e_tmux kill-server
-for _ in $(seq 1 60); do
+for _ in $(seq 1 200); do
   [ "$(e2e_alive "$shell_pid")$(e2e_alive "$child")" == gonegone ] && break
   sleep 0.05
 done

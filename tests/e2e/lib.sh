@@ -30,7 +30,15 @@ e2e_pane_processes() {
   e2e_descendants "$pane"
   # The pane leads a session: what its programs left behind is still in it.
   pgrep -s "$pane"
-  [ -f "$E2E_WORK/program.pid" ] && cat "$E2E_WORK/program.pid"
+  # A program that left the session is found by its pid file. The file outlives the program, and
+  # on a busy machine its number soon belongs to another process (pid_max is 32768 and a whole
+  # suite starts thousands a second): it counts only while its environment names this test's
+  # tmux server.
+  local program
+  program=$(cat "$E2E_WORK/program.pid" 2>/dev/null)
+  [ -n "$program" ] && tr '\0' '\n' <"/proc/$program/environ" 2>/dev/null |
+    grep -q "^TMUX=.*/$E2E_SOCKET," && echo "$program"
+  return 0
 }
 
 # Ends the tmux server and kills whatever its pane started that is still there, on every path.
@@ -82,9 +90,10 @@ e2e_capture() {
 
 e2e_screen() { python3 "$E2E_DIR/screen.py" "$E2E_WORK/screen.txt" "$@"; }
 
-# Waits until the pane shows the text (up to 5 s); captures the screen either way.
+# Waits until the pane shows the text (300 looks, 15 s and more: a loaded machine is slow);
+# captures the screen either way.
 e2e_wait_for() {
-  local text=$1 tries=${2:-100}
+  local text=$1 tries=${2:-300}
   while [ "$tries" -gt 0 ]; do
     # Look in the capture that is kept, so the checks that follow see the screen that matched.
     e2e_capture
@@ -95,9 +104,10 @@ e2e_wait_for() {
   return 1
 }
 
-# Waits until the program in the pane has ended; prints its exit status.
+# Waits until the program in the pane has ended (by default 300 looks 50 ms apart); prints its
+# exit status.
 e2e_wait_exit() {
-  local tries=${1:-100}
+  local tries=${1:-300}
   while [ ! -f "$E2E_WORK/status" ] && [ "$tries" -gt 0 ]; do
     sleep 0.05
     tries=$((tries - 1))
@@ -137,7 +147,17 @@ e2e_expect_picture() {
     E2E_FAILURES=$((E2E_FAILURES + 1))
     return 1
   fi
-  # Trailing blanks and empty last lines never count.
+  # tmux takes a frame in over several reads, and on a busy machine a capture can fall between
+  # two of them: a screen that is not the picture is captured again, for up to 10 s, before it
+  # counts as a mismatch. Trailing blanks and empty last lines never count.
+  local deadline=$((SECONDS + 10))
+  until diff -q <(sed 's/ *$//' "$golden") <(sed 's/ *$//' "$actual") >/dev/null; do
+    [ "$SECONDS" -lt "$deadline" ] || break
+    sleep 0.1
+    e2e_tmux capture-pane -t 0 -e -p -N >"$E2E_WORK/screen.next" 2>/dev/null || break
+    mv "$E2E_WORK/screen.next" "$E2E_WORK/screen.txt"
+    e2e_picture "$@" >"$actual"
+  done
   if ! diff -q <(sed 's/ *$//' "$golden") <(sed 's/ *$//' "$actual") >/dev/null; then
     E2E_FAILURES=$((E2E_FAILURES + 1))
     echo "FAIL [$E2E_NAME]: the screen is not the picture $name"
@@ -170,7 +190,7 @@ e2e_cursor() { e2e_tmux display-message -t 0 -p '#{cursor_x} #{cursor_y}' | awk 
 
 # Waits until the cursor stands at "COLUMN ROW", the end of a frame; then captures the screen.
 e2e_wait_cursor() {
-  local tries=100
+  local tries=300
   while [ "$(e2e_cursor)" != "$1" ] && [ "$tries" -gt 0 ]; do
     sleep 0.05
     tries=$((tries - 1))
@@ -181,7 +201,7 @@ e2e_wait_cursor() {
 
 # The process id of the program that the pane runs, from the pid file its wrapper writes.
 e2e_program_pid() {
-  local tries=100
+  local tries=500
   while [ ! -s "$E2E_WORK/program.pid" ] && [ "$tries" -gt 0 ]; do
     sleep 0.02
     tries=$((tries - 1))
@@ -217,14 +237,18 @@ e2e_start_x() {  # TOOL...
   done
   trap e2e_stop_x EXIT
   # Two servers started at the same moment can pick the same free display number; the one that
-  # loses ends at once, and is started again.
+  # loses ends at once, and is started again. A loaded machine can take many seconds to bring
+  # one up: the wait is long, and ends early when the server dies. With -noreset the server
+  # does not reset each time its last client leaves: a reset drops any connection that is
+  # being set up then, so an xterm that connects while xdotool or xwd lets go of the display
+  # would end with "Can't open display".
   local attempt
   for attempt in 1 2 3 4 5; do
     rm -f "$E2E_WORK/display"
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$E2E_WORK/display" \
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$E2E_WORK/display" \
       2>"$E2E_WORK/xvfb.log" &
     E2E_X_PIDS=$!
-    for _ in $(seq 1 100); do
+    for _ in $(seq 1 400); do
       [ -s "$E2E_WORK/display" ] && break 2
       kill -0 "$E2E_X_PIDS" 2>/dev/null || break
       sleep 0.05

@@ -12,11 +12,15 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "console/model/screen.h"
+#include "console/term/terminal_host.h"
 #include "shell/program_start.h"
+#include "support/pseudo_terminal.h"
 
 namespace {
 
@@ -244,6 +248,63 @@ TEST_F(ProgramStartTest, TheProgramGetsDescriptorsZeroToTwoOnly) {
   close(high);
   ASSERT_EQ(error, 0);
   EXPECT_EQ(readAll(out), "0 1 2 ");
+}
+
+// A program that sets the terminal's modes as its first act (stty, in a process of its own)
+// while the shell is slow to hand the terminal over, as on a loaded machine: the start gives the
+// program's group the terminal before the program runs, so no SIGTTOU stops the stty for ever.
+class StartHandOverTest : public PseudoTerminalTest {};
+
+TEST_F(StartHandOverTest, AProgramThatSetsTheModesAtOnceIsNeverStoppedByTheHandOver) {
+  char pattern[] = "/tmp/psh.XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const std::string dir = pattern, script = dir + "/modes.sh", out = dir + "/out";
+  std::ofstream(script) << "#!/bin/sh\nstty -echo && stty echo && echo set >" << out << "\n";
+  chmod(script.c_str(), 0755);
+  const pid_t session = fork();
+  ASSERT_GE(session, 0);
+  if (session == 0) {
+    // The pseudo-terminal as this process's controlling terminal, this process its foreground.
+    // It is the program's standard input too, as in the shell.
+    if (setsid() < 0 || ioctl(slave_, TIOCSCTTY, 0) != 0 || dup2(slave_, STDIN_FILENO) < 0)
+      std::_Exit(97);
+    TerminalHost host;
+    if (host.start(STDIN_FILENO, slave_)) std::_Exit(99);
+    // The host's wait, a long moment after the start.
+    struct LateWatch : JobWatch {
+      explicit LateWatch(TerminalHost& h) : host(h) {}
+      int readyToStart() override { return host.readyToStart(); }
+      ProgramEnd waitForJob(pid_t pid) override {
+        timespec left{0, 300000000};
+        while (nanosleep(&left, &left) != 0 && errno == EINTR) {
+        }
+        return host.waitForJob(pid);
+      }
+      TerminalHost& host;
+    } watch(host);
+    PosixProgramStarter starter(watch, STDIN_FILENO);
+    Screen screen;
+    host.suspend(screen);
+    const int error = starter.runProgram(script, "");
+    host.resume();
+    host.restoreTerminal();
+    const ProgramEnd end = starter.programEnd();
+    std::_Exit(error == 0 && end == ProgramEnd{} ? 42 : 41);
+  }
+  int status = 0;
+  for (int waited = 0; waited < 10000 && waitpid(session, &status, WNOHANG) != session; waited += 5)
+    usleep(5000);
+  if (kill(session, 0) == 0) {
+    // The shell's group; the program's group, orphaned then, is hung up by the kernel.
+    kill(-session, SIGKILL);
+    waitpid(session, &status, 0);
+    ADD_FAILURE() << "the start never finished";
+  }
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 42) << status;
+  std::ifstream in(out);
+  std::string line;
+  EXPECT_TRUE(std::getline(in, line) && line == "set") << "the program ran to its end";
+  [[maybe_unused]] int rc = std::system(("rm -rf '" + dir + "'").c_str());
 }
 
 TEST(LaunchErrorTest, ErrnoValuesMapToTheirNumbers) {

@@ -17,6 +17,7 @@
 #include <thread>
 
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
 #include <pty.h>
 #include <sys/ioctl.h>
@@ -365,6 +366,46 @@ TEST(HangUpRuleTest, AnyHangUpOrErrorOrInputThatIsTheEndOfFile) {
         << "events " << c.events << (c.endOfFile ? " with end of file" : "");
 }
 
+// Another process group takes the terminal from a shell that nothing can stop (an orphaned
+// group, as a login shell's is): its reads then fail with EIO, which is no hang-up while the
+// terminal is there. The shell takes the terminal back, in raw mode, and reads its key.
+TEST_F(TerminalHostTest, AReadOutsideTheForegroundIsNoHangUp) {
+  const int status = inChild([&] {
+    if (setsid() < 0 || ioctl(slave_, TIOCSCTTY, 0) != 0) return 97;
+    TerminalHost host;
+    if (host.start(slave_, slave_)) return 99;
+    const pid_t other = fork();
+    if (other == 0) {
+      setpgid(0, 0);
+      pause();
+      std::_Exit(0);
+    }
+    setpgid(other, other);
+    sigset_t ttou, old;
+    sigemptyset(&ttou);
+    sigaddset(&ttou, SIGTTOU);
+    sigprocmask(SIG_BLOCK, &ttou, &old);
+    const bool handed = tcsetpgrp(slave_, other) == 0;
+    sigprocmask(SIG_SETMASK, &old, nullptr);
+    if (write(master_, "k", 1) != 1) return 96;
+    usleep(50000);
+    int key = -1;
+    for (int i = 0; i < 3 && key < 0 && !host.endPending(); ++i) {
+      if (host.keyWaiting()) key = host.takeKey();
+    }
+    const bool back = tcgetpgrp(slave_) == getpgrp() && raw();
+    const bool ended = host.endPending();
+    kill(other, SIGKILL);
+    waitpid(other, nullptr, 0);
+    host.restoreTerminal();
+    if (!handed) return 95;
+    return !ended && key == 'k' && back ? 42 : 41;
+  });
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 42);
+  EXPECT_TRUE(restored());
+}
+
 // The terminal goes away without a SIGHUP (its other side closed): the wait, the key check and
 // the queued-key check each end the program as SIGHUP would, and do not spin.
 TEST_F(TerminalHostTest, AHangUpWithoutASignalEndsAsSigHup) {
@@ -542,6 +583,32 @@ TEST_F(TerminalHostTest, KeyboardSignalsDuringAHandOverAreNotTheShells) {
   ASSERT_TRUE(WIFEXITED(status)) << status;
   EXPECT_EQ(WEXITSTATUS(status), 42);
   output();
+}
+
+// At the process limit the start guard's thread cannot be made: the start is reported as
+// failed (EAGAIN's number, 1), nothing is thrown, and the next start is refused the same way.
+// Root is not held to the limit, so the child gives up root first.
+TEST_F(TerminalHostTest, AStartAtTheProcessLimitIsReportedAsFailed) {
+  const int status = inChild([&] {
+    if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
+      return 97;
+    const rlimit none{0, 0};
+    if (setrlimit(RLIMIT_NPROC, &none) != 0) return 96;
+    TerminalHost host;
+    if (host.start(slave_, slave_)) return 99;
+    PosixProgramStarter starter(host);
+    for (int i = 0; i < 2; ++i) {
+      host.suspend(screen);
+      const int error = starter.runProgram("/bin/true", "");
+      host.resume();
+      if (error != 1) return 50 + error;
+    }
+    host.restoreTerminal();
+    return 42;
+  });
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 42);
+  EXPECT_TRUE(restored());
 }
 
 // Mouse reports still queued when the terminal is handed over after a click (the second click
