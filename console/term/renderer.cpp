@@ -220,8 +220,10 @@ void Renderer::render(const Screen& screen) {
   Sgr passes[kMaxLookPasses];
   const bool byLook = full && !plain && sgrKnown_ && clearedInColour_ && (ansiCuf_ || ansiHpa_);
   const int lookCount = byLook ? lookPasses(screen, passes) : 0;
+  markPassRows(screen, passes, lookCount);
   for (int i = 0; i < lookCount; ++i) {
     passLook_ = &passes[i];
+    passBit_ = std::uint32_t{1} << i;
     renderColumns(screen);
     for (int row = 0; row < visibleRows; ++row) renderRow(screen, row, plain, kEveryBackground);
   }
@@ -230,9 +232,11 @@ void Renderer::render(const Screen& screen) {
     const int clearBackground = sgr_.bg;
     // Backgrounds only blanks have (a margin) first, each selected once.
     const int count = colours_ ? lookPasses(screen, passes) : 0;
+    markPassRows(screen, passes, count);
     for (int i = 0; i < count; ++i) {
       if (passes[i].fg >= 0 || passes[i].bg == clearBackground) continue;
       passLook_ = &passes[i];
+      passBit_ = std::uint32_t{1} << i;
       for (int row = 0; row < visibleRows; ++row) renderRow(screen, row, plain, kEveryBackground);
     }
     passLook_ = nullptr;
@@ -346,6 +350,42 @@ int Renderer::lookPasses(const Screen& screen, Sgr* passes) const {
   return kept;
 }
 
+void Renderer::markPassRows(const Screen& screen, const Sgr* passes, int count) {
+  // Which passes write each attribute: a glyph only the pass of its look, a blank every pass on
+  // its background. Worked out only for the attributes the model has.
+  bool used[256] = {};
+  const Cell* cells = &screen.cell(1, 1);
+  for (int i = 0; i < kScreenRows * kScreenColumns; ++i) used[cells[i].attr] = true;
+  std::uint32_t glyphPasses[256] = {}, blankPasses[256] = {};
+  for (int attr = 0; attr < 256; ++attr) {
+    if (!used[attr]) continue;
+    const Sgr glyphLook = looks_.looks[attr];
+    const int blankBackground = looks_.blanks[attr].look().bg;
+    for (int k = 0; k < count; ++k) {
+      if (passes[k] == glyphLook) glyphPasses[attr] |= std::uint32_t{1} << k;
+      if (passes[k].bg == blankBackground) blankPasses[attr] |= std::uint32_t{1} << k;
+    }
+  }
+  // Only the cells that differ from the terminal count: a cell the passes write shows as the
+  // model has it from then on, so one that already does never needs a pass.
+  for (int row = 0; row < kScreenRows; ++row) {
+    std::uint32_t rowPasses = 0;
+    for (int column = 0; column < kScreenColumns; ++column) {
+      const Cell cell = cells[row * kScreenColumns + column];
+      const bool blank = isBlank(cell.ch);
+      const Shown want =
+          blank ? looks_.blanks[cell.attr] : Shown::glyph(cell.ch, looks_.looks[cell.attr]);
+      if (want == front_[row][column]) continue;
+      rowPasses |= blank ? blankPasses[cell.attr] : glyphPasses[cell.attr];
+    }
+    rowPasses_[row] = rowPasses;
+  }
+}
+
+bool Renderer::rowOutsidePass(int row) const {
+  return passLook_ != nullptr && (rowPasses_[row] & passBit_) == 0;
+}
+
 // The pass's vertical lines, column by column from the right, each from its foot up: from one
 // cell to the one above is a move up and a backspace (three bytes with a reverse index),
 // shorter than the move to the next row's line that a pass by rows makes, and the last line
@@ -370,13 +410,18 @@ void Renderer::renderColumns(const Screen& screen) {
     return !skipped(cell, kEveryBackground) && !(cell == front_[row][column]);
   };
   const auto writes = [&](int row, int column) { return writesGlyph(row, column, rows); };
+  // The model's byte first: most cells are blanks, and telling one costs less than a look.
   const auto alone = [&](int row, int column) {
-    return writes(row, column) && !isBlank(screen.cell(column + 1, row + 1).ch) &&
+    return row >= 0 && !isBlank(screen.cell(column + 1, row + 1).ch) && writes(row, column) &&
            !writes(row, column - 1) && !writes(row, column + 1);
   };
   for (int column = visible - 1; column >= 0; --column) {
     bool below = false;  // the cell below was written here
     for (int row = rows - 1; row >= 0; --row) {
+      if (rowOutsidePass(row)) {
+        below = false;
+        continue;
+      }
       const bool line = alone(row, column) && (below || alone(row - 1, column));
       const bool foot = line && !below;
       below = line;
@@ -401,6 +446,7 @@ bool Renderer::skipped(const Shown& cell, int skipBackground) const {
 
 void Renderer::renderRow(const Screen& screen, int row, bool plain, int skipBackground, int from,
                          int to) {
+  if (rowOutsidePass(row)) return;
   const int visible = std::min(columns_, kScreenColumns);
   // Writing the bottom-right cell of such a terminal would scroll it.
   const int writable =

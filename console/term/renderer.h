@@ -148,6 +148,10 @@ class Renderer {
   static constexpr int kMaxLookPasses = 24;
   int lookPasses(const Screen& screen, Sgr* passes) const;
   void renderColumns(const Screen& screen);
+  // Records in rowPasses_ which of the passes have a cell to write in each row.
+  void markPassRows(const Screen& screen, const Sgr* passes, int count);
+  // Whether the row holds no cell of the pass under way: the pass writes nothing there.
+  bool rowOutsidePass(int row) const;
   // Whether a cell waits for another pass: one on skipBackground, or of another look than the
   // pass's (a blank: of another background).
   bool skipped(const Shown& cell, int skipBackground) const;
@@ -194,7 +198,11 @@ class Renderer {
   bool mouseReporting_ = false;  // take-overs turn mouse reporting on
   bool plainShown_ = false;
   const Sgr* passLook_ = nullptr;  // the look of the full frame's pass under way
-  bool clearedInColour_ = false;   // the last clear filled a background colour
+  std::uint32_t passBit_ = 0;      // its bit in rowPasses_
+  // For each row, a bit for each pass of the full frame that has a cell there.
+  static_assert(kMaxLookPasses <= 32);
+  std::uint32_t rowPasses_[kScreenRows] = {};
+  bool clearedInColour_ = false;  // the last clear filled a background colour
 
   Shown front_[kScreenRows][kScreenColumns];
   LookTable looks_;  // the look of each attribute on this terminal
