@@ -15,11 +15,19 @@
 // between cells to write (the shortest of line feed, a move right, writing the gap over), and
 // the final cursor move.
 //
+// The bytes are counted as the terminal receives them. Where the pseudo-terminal's output
+// processing adds a CR to each LF (OPOST and ONLCR, as a new one has them), the line feed to
+// a row reaches the terminal as two bytes, and so does every other way to another row in these
+// entries (ri, ind, nel, cud1 as LF; cud, cuu, vpa and cup take three or more); the one way
+// cheaper is to write the cells left at the end of the row above over and let the cursor wrap,
+// so a row's move counts the smaller of two bytes and those cells.
+//
 // Use: bytes_bench [path of menu_shell]
 // Without a path it runs ../menu_shell relative to the folder holding this executable. A run
 // takes about a minute and a half.
 #include <poll.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -86,6 +94,11 @@ class Run {
     return total;
   }
   void send(std::string_view keys) { typeKeys(fd_, keys); }
+  // Whether the terminal's output processing turns each LF into CR LF.
+  bool lineFeedAddsReturn() const {
+    termios modes{};
+    return tcgetattr(fd_, &modes) == 0 && (modes.c_oflag & (OPOST | ONLCR)) == (OPOST | ONLCR);
+  }
   bool ended() const { return ended_; }
 
  private:
@@ -122,6 +135,7 @@ bool writeProfile(const std::string& path) {
 
 struct Figures {
   std::vector<std::size_t> first, tick, turn, quickTurns, launchClear, repaint, altX;
+  bool lineFeedAddsReturn = false;
 };
 
 // A terminal type, and what it answers the question with.
@@ -143,6 +157,7 @@ void measureOnce(const std::string& shell, const std::string& profile, const Ter
                  Figures& f) {
   Run run;
   if (!run.start(shell, profile, t.term, t.answer)) return;
+  f.lineFeedAddsReturn = run.lineFeedAddsReturn();
   // Without an answer the first frame follows the question after the shell's short wait.
   f.first.push_back(run.burst(3000, 400));
   for (int i = 0; i < 3; ++i) f.tick.push_back(run.burst(1500, 30));
@@ -174,7 +189,8 @@ int csiLength(int n) {
 
 // The lower bound of a full frame of the screen on the terminal (see the top of the file).
 std::size_t lowerBound(const Screen& screen, const TerminalCaps& caps, const GlyphTable& glyphs,
-                       Renderer::Repeat repeat, bool question, const char* term) {
+                       Renderer::Repeat repeat, bool question, const char* term,
+                       bool lineFeedAddsReturn) {
   struct NullSink : OutputSink {
     void write(const char*, std::size_t) override {}
   } sink;
@@ -208,6 +224,8 @@ std::size_t lowerBound(const Screen& screen, const TerminalCaps& caps, const Gly
   const auto need = [&](std::uint32_t key) {
     if (std::find(looks.begin(), looks.end(), key) == looks.end()) looks.push_back(key);
   };
+  const int lineFeed = lineFeedAddsReturn ? 2 : 1;
+  int leftAbove = kScreenColumns;  // the cells after the last one to write in the row above
   for (int row = 1; row <= kScreenRows; ++row) {
     int gap = 0;
     bool anyInRow = false;
@@ -218,10 +236,12 @@ std::size_t lowerBound(const Screen& screen, const TerminalCaps& caps, const Gly
         ++column;
         continue;
       }
-      // A move to the row, or over the gap: a line feed (LF, the terminal adding CR), a move
-      // right, or the gap's cells written over.
+      // A move to the row, or over the gap: a line feed (LF, the terminal adding CR) or the
+      // wrap from the row above, a move right, or the gap's cells written over.
       if (!anyInRow) {
-        bytes += row == 1 ? 0 : 1 + (gap > 0 ? std::min(gap, csiLength(gap)) : 0);
+        bytes += row == 1 ? 0
+                          : std::min(lineFeed, leftAbove) +
+                                (gap > 0 ? std::min(gap, csiLength(gap)) : 0);
       } else if (gap > 0) {
         bytes += std::min(gap, csiLength(gap));
       }
@@ -243,6 +263,7 @@ std::size_t lowerBound(const Screen& screen, const TerminalCaps& caps, const Gly
         need(std::bit_cast<std::uint32_t>(look));
       column += run;
     }
+    leftAbove = gap;
   }
   // A blank's background is selected with any glyph's look on it.
   std::size_t selections = 0, cheapest = 1000;
@@ -316,11 +337,13 @@ int main(int argc, char** argv) {
     const ProbeAnswer answer = t.answer.size() > 5
                                    ? readProbeAnswer(2, t.answer[t.answer.size() - 2] - '0')
                                    : ProbeAnswer{};
-    const std::size_t firstBound =
-        painted ? lowerBound(screen, caps, glyphs, answer.repeat, true, t.term) : 0;
+    const std::size_t firstBound = painted ? lowerBound(screen, caps, glyphs, answer.repeat, true,
+                                                        t.term, f.lineFeedAddsReturn)
+                                           : 0;
     // The repaint takes the terminal over again, Meta-key mode and all, without the question.
-    const std::size_t repaintBound =
-        painted ? lowerBound(screen, caps, glyphs, answer.repeat, false, t.term) : 0;
+    const std::size_t repaintBound = painted ? lowerBound(screen, caps, glyphs, answer.repeat,
+                                                          false, t.term, f.lineFeedAddsReturn)
+                                             : 0;
     std::printf("%-28s %-22s %-22s %5zu %5zu %5zu %5zu %5zu\n", t.label,
                 withBound(median(f.first), firstBound).c_str(),
                 withBound(median(f.repaint), repaintBound).c_str(), median(f.tick), median(f.turn),

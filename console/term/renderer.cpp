@@ -346,35 +346,44 @@ int Renderer::lookPasses(const Screen& screen, Sgr* passes) const {
   return kept;
 }
 
-// The pass's vertical lines, column by column: from one cell to the one below is a move down
-// and a backspace, shorter than the move to the next row's line that a pass by rows makes. A
-// cell counts when the pass writes a glyph there and none beside it in its row, and the cell
-// above it was written here or the one below counts too. The terminal's last row is left to the
-// pass by rows.
+// The pass's vertical lines, column by column from the right, each from its foot up: from one
+// cell to the one above is a move up and a backspace (three bytes with a reverse index),
+// shorter than the move to the next row's line that a pass by rows makes, and the last line
+// ends beside the corner above it, where the pass by rows starts. A cell counts when the pass
+// writes a glyph there and none beside it in its row, and the cell below it was written here or
+// the one above counts too. A line that stands on a glyph of the pass (a corner) has that row
+// written first, so that a corner at its end leaves the cursor beside the line's foot. The
+// terminal's last row is left to the pass by rows.
 void Renderer::renderColumns(const Screen& screen) {
-  if (!backspace_ || !ansiCud_) return;
+  if (!backspace_ || !(ansiCuu_ || caps_.has(Cap::kRi))) return;
   const int visible = std::min(columns_, kScreenColumns);
-  const int rows = std::min(rows_, kScreenRows) - 1;
+  const int visibleRows = std::min(rows_, kScreenRows);
+  const int rows = visibleRows - 1;
   const auto want = [&](int row, int column) {
     const Cell cell = screen.cell(column + 1, row + 1);
     return isBlank(cell.ch) ? looks_.blanks[cell.attr]
                             : Shown::glyph(cell.ch, looks_.looks[cell.attr]);
   };
-  const auto writes = [&](int row, int column) {
-    if (row < 0 || row >= rows || column < 0 || column >= visible) return false;
+  const auto writesGlyph = [&](int row, int column, int below) {
+    if (row < 0 || row >= below || column < 0 || column >= visible) return false;
     const Shown cell = want(row, column);
     return !skipped(cell, kEveryBackground) && !(cell == front_[row][column]);
   };
+  const auto writes = [&](int row, int column) { return writesGlyph(row, column, rows); };
   const auto alone = [&](int row, int column) {
     return writes(row, column) && !isBlank(screen.cell(column + 1, row + 1).ch) &&
            !writes(row, column - 1) && !writes(row, column + 1);
   };
-  for (int column = 0; column < visible; ++column) {
-    bool above = false;  // the cell above was written here
-    for (int row = 0; row < rows; ++row) {
-      const bool line = alone(row, column) && (above || alone(row + 1, column));
-      above = line;
+  for (int column = visible - 1; column >= 0; --column) {
+    bool below = false;  // the cell below was written here
+    for (int row = rows - 1; row >= 0; --row) {
+      const bool line = alone(row, column) && (below || alone(row - 1, column));
+      const bool foot = line && !below;
+      below = line;
       if (!line) continue;
+      if (foot && writesGlyph(row + 1, column, visibleRows) &&
+          !isBlank(screen.cell(column + 1, row + 2).ch))
+        renderRow(screen, row + 1, false, kEveryBackground);
       const Cell cell = screen.cell(column + 1, row + 1);
       moveTo(row, column);
       setLook(looks_.looks[cell.attr]);
@@ -699,7 +708,14 @@ void Renderer::moveTo(int row, int column) {
   // The absolute move, always possible, against a vertical move then a horizontal one.
   const int cupLength = ansiCup_ ? 4 + digits(row + 1) + digits(column + 1)
                                  : static_cast<int>(caps_.cursorTo(row, column).size());
-  enum class Vertical { kNone, kUp, kDown, kVpa, kLineFeed } vertical = Vertical::kNone;
+  enum class Vertical {
+    kNone,
+    kUp,
+    kReverseIndex,
+    kDown,
+    kVpa,
+    kLineFeed
+  } vertical = Vertical::kNone;
   enum class Horizontal {
     kNone,
     kCr,
@@ -718,6 +734,12 @@ void Renderer::moveTo(int row, int column) {
       if (d < 0 && ansiCuu_ && csiLength(-d, true) < v) {
         v = csiLength(-d, true);
         vertical = Vertical::kUp;
+      }
+      // The scroll region is the whole screen and the cursor is below its top row: the reverse
+      // index only moves it.
+      if (d == -1 && caps_.has(Cap::kRi) && static_cast<int>(caps_.get(Cap::kRi).size()) < v) {
+        v = static_cast<int>(caps_.get(Cap::kRi).size());
+        vertical = Vertical::kReverseIndex;
       }
       if (d > 0 && ansiCud_ && csiLength(d, true) < v) {
         v = csiLength(d, true);
@@ -791,6 +813,9 @@ void Renderer::moveTo(int row, int column) {
     switch (vertical) {
       case Vertical::kUp:
         appendCsi(cursorRow_ - row, 'A', true);
+        break;
+      case Vertical::kReverseIndex:
+        append(caps_.get(Cap::kRi));
         break;
       case Vertical::kDown:
         appendCsi(row - cursorRow_, 'B', true);

@@ -65,6 +65,7 @@ constexpr CapInfo kCaps[] = {
     {Cap::kSmacs, "smacs", nullptr},
     {Cap::kAcsc, "acsc", nullptr},
     {Cap::kEnacs, "enacs", nullptr},
+    {Cap::kRi, "ri", nullptr},
 };
 
 // Every capability has its row, at the index of its enumerator, so get() and capName() can

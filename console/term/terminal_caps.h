@@ -8,7 +8,7 @@
 //   clear  ESC [ H ESC [ 2 J         el     ESC [ K           bel    BEL (7)
 //   cuf cub cuu cud  ESC [ n C/D/A/B cr     CR                cub1   BS     cud1  LF
 //   csr    ESC [ top ; bottom r      rmir   ESC [ 4 l         smam   ESC [ ? 7 h
-//   colors 8, no bce, no ech, rep, hpa, vpa
+//   colors 8, no bce, no ech, rep, hpa, vpa, ri
 //
 // A string whose parameters are not all numbers (one with %s or %l, which make the expansion
 // read a number as the address of a string) counts as absent too: such an entry is crafted, as
@@ -68,6 +68,7 @@ enum class Cap {
   kSmacs,  // the line-drawing set on
   kAcsc,   // which byte shows each line-drawing character (pairs of VT100 name and byte)
   kEnacs,  // makes the line-drawing set the one smacs switches to
+  kRi,     // up one row in the same column (scrolling down only from the top row)
   kCount   // not a capability: the number of them
 };
 inline constexpr int kCapCount = static_cast<int>(Cap::kCount);

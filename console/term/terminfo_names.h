@@ -20,16 +20,16 @@ inline constexpr TerminfoName kTerminfoNumbers[] = {
 };
 
 inline constexpr TerminfoName kTerminfoStrings[] = {
-    {"bel", 1},     {"cr", 2},      {"csr", 3},     {"clear", 5},  {"el", 6},     {"hpa", 8},
-    {"cup", 10},    {"cud1", 11},   {"civis", 13},  {"cub1", 14},  {"cnorm", 16}, {"smacs", 25},
-    {"blink", 26},  {"bold", 27},   {"ech", 37},    {"rmacs", 38}, {"sgr0", 39},  {"rmcup", 40},
-    {"rmir", 42},   {"ich1", 52},   {"kdch1", 59},  {"kcud1", 61}, {"kf0", 65},   {"kf1", 66},
-    {"kf10", 67},   {"kf2", 68},    {"kf3", 69},    {"kf4", 70},   {"kf5", 71},   {"kf6", 72},
-    {"kf7", 73},    {"kf8", 74},    {"kf9", 75},    {"khome", 76}, {"kich1", 77}, {"kcub1", 79},
-    {"knp", 81},    {"kpp", 82},    {"kcuf1", 83},  {"kcuu1", 87}, {"rmkx", 88},  {"cud", 107},
-    {"ich", 108},   {"cub", 111},   {"cuf", 112},   {"cuu", 114},  {"rep", 121},  {"vpa", 127},
-    {"acsc", 146},  {"smam", 151},  {"enacs", 155}, {"kend", 164}, {"setf", 302}, {"setb", 303},
-    {"kmous", 355}, {"setaf", 359}, {"setab", 360},
+    {"bel", 1},    {"cr", 2},      {"csr", 3},     {"clear", 5},   {"el", 6},     {"hpa", 8},
+    {"cup", 10},   {"cud1", 11},   {"civis", 13},  {"cub1", 14},   {"cnorm", 16}, {"smacs", 25},
+    {"blink", 26}, {"bold", 27},   {"ech", 37},    {"rmacs", 38},  {"sgr0", 39},  {"rmcup", 40},
+    {"rmir", 42},  {"ich1", 52},   {"kdch1", 59},  {"kcud1", 61},  {"kf0", 65},   {"kf1", 66},
+    {"kf10", 67},  {"kf2", 68},    {"kf3", 69},    {"kf4", 70},    {"kf5", 71},   {"kf6", 72},
+    {"kf7", 73},   {"kf8", 74},    {"kf9", 75},    {"khome", 76},  {"kich1", 77}, {"kcub1", 79},
+    {"knp", 81},   {"kpp", 82},    {"kcuf1", 83},  {"kcuu1", 87},  {"rmkx", 88},  {"cud", 107},
+    {"ich", 108},  {"cub", 111},   {"cuf", 112},   {"cuu", 114},   {"rep", 121},  {"vpa", 127},
+    {"ri", 130},   {"acsc", 146},  {"smam", 151},  {"enacs", 155}, {"kend", 164}, {"setf", 302},
+    {"setb", 303}, {"kmous", 355}, {"setaf", 359}, {"setab", 360},
 };
 
 // kf11 to kf63 follow one another from here.

@@ -142,6 +142,13 @@ class Emulator {
       lineDrawing_ = s[i + 2] == '0';
       return i + 3;
     }
+    if (i + 1 < s.size() && s[i + 1] == 'M') {
+      // Reverse index: up one row, scrolling down from the top row.
+      if (row == 0) error("reverse index scrolls");
+      if (pendingWrap_) error("reverse index after the last column");
+      moveTo(std::max(row - 1, 0), column);
+      return i + 2;
+    }
     if (i + 1 >= s.size() || s[i + 1] != '[') {
       error("not a CSI sequence");
       return i + 1;
@@ -344,6 +351,7 @@ struct Kind {
   bool repeatsShown = true;
   // An 8-bit terminal in the C locale: ASCII stand-ins, or with the entry's line-drawing set.
   bool eightBit = false, lineDrawing = false;
+  bool reverseIndex = false;  // ri: ESC M
 };
 
 TerminalCaps capsFor(const Kind& k) {
@@ -360,6 +368,7 @@ TerminalCaps capsFor(const Kind& k) {
   if (!k.ansiCup) caps.set(Cap::kCup, "\x1b[%i%p1%{0}%+%d;%p2%dH");
   caps.setLastCellScrolls(k.lastCellScrolls);
   if (k.ich1) caps.set(Cap::kIch1, "\x1b[@");
+  if (k.reverseIndex) caps.set(Cap::kRi, "\x1bM");
   // xterm's strings; its sgr0 switches the set off as well.
   if (k.lineDrawing)
     caps.set(Cap::kSmacs, "\x1b(0")
@@ -375,6 +384,9 @@ const Kind kKinds[] = {
     {"ansi, 16 colours, relative moves", 16, false, false, false, true, true, 4200},
     {"xterm: bce, ech, rep, 256 colours", 256, true, true, true, true, true, 1600},
     {"xterm without ONLCR", 256, true, true, true, true, false, 1600},
+    // The vertical lines drawn upwards with a reverse index and a backspace.
+    {"xterm with reverse index", 256, true, true, true, true, true, 1450, true, false, false,
+     Renderer::Repeat::kAll, true, false, false, true},
     {"rep without bce", 16, false, true, true, true, true, 1950},
     {"linux console: bce, ech, 8 colours", 8, true, true, false, true, true, 3100},
     {"no colours (vt100)", 0, false, false, false, true, false, 2600},
