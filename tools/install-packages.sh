@@ -40,7 +40,11 @@ missing=""
 for package in $wanted; do
   case " $missing " in *" $package "*) continue ;; esac
   status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)
-  [ "$status" = "install ok installed" ] || missing="$missing $package"
+  # A package whose triggers are still to run (dpkg busy with another package) is installed.
+  case "$status" in
+    "install ok installed" | "install ok triggers-pending" | "install ok triggers-awaited") ;;
+    *) missing="$missing $package" ;;
+  esac
 done
 [ -n "$missing" ] || exit 0
 
@@ -54,6 +58,9 @@ else
   exit 1
 fi
 echo "installing Debian packages:$missing"
-$as_root apt-get update -qq
+# Another installation (an unattended upgrade, say) may hold dpkg's lock: wait for it.
+lock_wait="-o DPkg::Lock::Timeout=600"
 # shellcheck disable=SC2086
-$as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $missing
+$as_root apt-get $lock_wait update -qq
+# shellcheck disable=SC2086
+$as_root env DEBIAN_FRONTEND=noninteractive apt-get $lock_wait install -y -qq $missing

@@ -36,7 +36,7 @@ e2e_pane_processes() {
   # tmux server.
   local program
   program=$(cat "$E2E_WORK/program.pid" 2>/dev/null)
-  [ -n "$program" ] && tr '\0' '\n' <"/proc/$program/environ" 2>/dev/null |
+  [ -n "$program" ] && tr '\0' '\n' 2>/dev/null <"/proc/$program/environ" |
     grep -q "^TMUX=.*/$E2E_SOCKET," && echo "$program"
   return 0
 }

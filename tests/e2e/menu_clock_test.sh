@@ -7,9 +7,14 @@ source "$E2E_DIR/menu_lib.sh"
 wall_second() { local m s; read -r m s < <(date '+%M %S'); echo $((10#$m * 60 + 10#$s)); }
 e2e_start 80 25 "$shell" empty.pro
 e2e_wait_for "PGDN : Next Menu" || e2e_fail "no menu for the clock"
-# Captures every tenth of a second until the clock has turned three times (at most 6 s).
-last="" seconds=0
+ms() { echo $(($(date +%s%N) / 1000000)); }
+# Captures every tenth of a second until the clock has turned three times, one of them judged
+# (at most 60 looks). A turn is judged, a second skipped or not, only where the two captures were
+# taken less than a second apart: on a loaded machine the looks can be further apart than that,
+# and then the test itself could not have seen the second in between.
+last="" seconds=0 judged=0 last_began=0
 for _ in $(seq 1 60); do
+  began=$(ms)
   before=$(wall_second)
   e2e_capture
   after=$(wall_second)
@@ -21,14 +26,18 @@ for _ in $(seq 1 60); do
   if [ "$late" -lt 1800 ] && [ "$late" -gt 0 ]; then e2e_fail "clock stale: shows $shown at $before"; fi
   if [ "$early" -lt 1800 ] && [ "$early" -gt 0 ]; then e2e_fail "clock ahead: shows $shown at $after"; fi
   if [ -n "$last" ] && [ "$shown" != "$last" ]; then
-    e2e_expect "second after $last" $(((last + 1) % 3600)) "$shown"
+    if [ $(($(ms) - last_began)) -lt 1000 ]; then
+      e2e_expect "second after $last" $(((last + 1) % 3600)) "$shown"
+      judged=$((judged + 1))
+    fi
     seconds=$((seconds + 1))
   fi
-  last=$shown
-  [ "$seconds" -ge 3 ] && break
+  last=$shown last_began=$began
+  [ "$seconds" -ge 3 ] && [ "$judged" -ge 1 ] && break
   sleep 0.1
 done
-[ "$seconds" -ge 3 ] || e2e_fail "the clock turned $seconds times in 6 s"
+[ "$seconds" -ge 3 ] && [ "$judged" -ge 1 ] ||
+  e2e_fail "the clock turned $seconds times in 60 looks, $judged of them judged"
 e2e_keys M-x
 e2e_expect "ALT-X status after the clock" 0 "$(e2e_wait_exit)"
 
