@@ -368,6 +368,7 @@ void Renderer::markPassRows(const Screen& screen, const Sgr* passes, int count) 
   }
   // Only the cells that differ from the terminal count: a cell the passes write shows as the
   // model has it from then on, so one that already does never needs a pass.
+  std::fill(columnGlyphPasses_, columnGlyphPasses_ + kScreenColumns, 0);
   for (int row = 0; row < kScreenRows; ++row) {
     std::uint32_t rowPasses = 0;
     for (int column = 0; column < kScreenColumns; ++column) {
@@ -377,6 +378,7 @@ void Renderer::markPassRows(const Screen& screen, const Sgr* passes, int count) 
           blank ? looks_.blanks[cell.attr] : Shown::glyph(cell.ch, looks_.looks[cell.attr]);
       if (want == front_[row][column]) continue;
       rowPasses |= blank ? blankPasses[cell.attr] : glyphPasses[cell.attr];
+      if (!blank) columnGlyphPasses_[column] |= glyphPasses[cell.attr];
     }
     rowPasses_[row] = rowPasses;
   }
@@ -416,6 +418,8 @@ void Renderer::renderColumns(const Screen& screen) {
            !writes(row, column - 1) && !writes(row, column + 1);
   };
   for (int column = visible - 1; column >= 0; --column) {
+    // A line is of glyphs of the pass: a column without one has none.
+    if ((columnGlyphPasses_[column] & passBit_) == 0) continue;
     bool below = false;  // the cell below was written here
     for (int row = rows - 1; row >= 0; --row) {
       if (rowOutsidePass(row)) {

@@ -148,7 +148,8 @@ class Renderer {
   static constexpr int kMaxLookPasses = 24;
   int lookPasses(const Screen& screen, Sgr* passes) const;
   void renderColumns(const Screen& screen);
-  // Records in rowPasses_ which of the passes have a cell to write in each row.
+  // Records in rowPasses_ which of the passes have a cell to write in each row, and in
+  // columnGlyphPasses_ which have a glyph to write in each column.
   void markPassRows(const Screen& screen, const Sgr* passes, int count);
   // Whether the row holds no cell of the pass under way: the pass writes nothing there.
   bool rowOutsidePass(int row) const;
@@ -202,6 +203,8 @@ class Renderer {
   // For each row, a bit for each pass of the full frame that has a cell there.
   static_assert(kMaxLookPasses <= 32);
   std::uint32_t rowPasses_[kScreenRows] = {};
+  // For each column, a bit for each pass that has a glyph to write there.
+  std::uint32_t columnGlyphPasses_[kScreenColumns] = {};
   bool clearedInColour_ = false;  // the last clear filled a background colour
 
   Shown front_[kScreenRows][kScreenColumns];
