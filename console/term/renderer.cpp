@@ -351,6 +351,7 @@ int Renderer::lookPasses(const Screen& screen, Sgr* passes) const {
 }
 
 void Renderer::markPassRows(const Screen& screen, const Sgr* passes, int count) {
+  if (count == 0) return;  // a frame without passes (most are) needs no record
   // Which passes write each attribute: a glyph only the pass of its look, a blank every pass on
   // its background. Worked out only for the attributes the model has.
   bool used[256] = {};
