@@ -206,8 +206,6 @@ int main(int argc, char** argv) {
       .glyphs = GlyphTable::forEnvironmentLocale(),
       .loneEscapeWaitMs = kMenuLoneEscapeWaitMs,
       .utf8WhereTheTerminalDecodesIt = GlyphTable::environmentLocaleIsC()};
-  // The terminal is handed to the programs only where it was the shell's to begin with.
-  const bool ownsTerminal = tcgetpgrp(STDIN_FILENO) == getpgrp();
   if (const HostError error = host.start(STDIN_FILENO, STDOUT_FILENO, options)) {
     std::fprintf(stderr, "menu_shell: %s\n", error.reason);
     return 1;
@@ -238,7 +236,7 @@ int main(int argc, char** argv) {
   }
 
   SystemClock clock;
-  static PosixProgramStarter starter(host, ownsTerminal ? STDIN_FILENO : -1);
+  static PosixProgramStarter starter(host, host.ownsTerminal() ? STDIN_FILENO : -1);
   static MenuShell shell(console, profile, clock, starter);
   // Only the menu takes clicks: they stand for the keys whose texts they land on.
   const MenuHitMap hitMap(shell.screen());

@@ -65,12 +65,6 @@ class KeyDecoder {
   int delayMs() const { return delayMs_; }
   int sequenceDelayMs() const { return sequenceDelayMs_; }
 
-  // Mouse reports (ESC [ < ... and ESC [ M ...) are always taken whole and never read as keys.
-  // With a map, a click gives the key the map gives for its press, 0 and the scan code, in its
-  // place among the keys: at the release, when the press and the release land on the same key,
-  // so that no part of the click is left in the terminal's queue for whoever reads next once
-  // the key has been acted on. A wheel step gives its key at once. Without a map (null, the
-  // start) every report is dropped.
   // A cursor position report (ESC [ row ; column R) on a row other than 1 is the terminal's
   // answer to a question, never a key: it is kept aside, the keys around it keep their order.
   // On row 1 its form is also xterm's Shift-F3 (ESC [ 1 ; 2 R), which stays the key.
@@ -85,6 +79,12 @@ class KeyDecoder {
     return true;
   }
 
+  // Mouse reports (ESC [ < ... and ESC [ M ...) are always taken whole and never read as keys.
+  // With a map, a click gives the key the map gives for its press, 0 and the scan code, in its
+  // place among the keys: at the release, when the press and the release land on the same key,
+  // so that no part of the click is left in the terminal's queue for whoever reads next once
+  // the key has been acted on. A wheel step gives its key at once. Without a map (null, the
+  // start) every report is dropped.
   void setPointerMap(const PointerMap* map) {
     pointer_ = map;
     pressedKey_ = 0;

@@ -65,6 +65,7 @@ Renderer::Renderer(const TerminalCaps& caps, const GlyphTable& glyphs, OutputSin
   lineFeed_ = caps_.get(Cap::kCud1) == "\n" && caps_.get(Cap::kCr) == "\r";
   colours_ = caps_.colors() > 0;
   lineDrawing_ = caps_.has(Cap::kSmacs) && caps_.has(Cap::kRmacs) && caps_.has(Cap::kAcsc);
+  sgr0EndsSet_ = caps_.get(Cap::kSgr0).find(caps_.get(Cap::kRmacs)) != std::string_view::npos;
   looks_ = lookTable(false, caps_.brightColors(), colours_);
   prepareStrings();
 }
@@ -119,8 +120,7 @@ void Renderer::prepareStrings() {
     drawState_.append("\x1b[?6l");  // origin mode goes with the scroll region
   }
   drawState_.append(caps_.get(Cap::kRmir));
-  if (caps_.get(Cap::kSgr0).find(caps_.get(Cap::kRmacs)) == std::string_view::npos)
-    drawState_.append(caps_.get(Cap::kRmacs));
+  if (!sgr0EndsSet_) drawState_.append(caps_.get(Cap::kRmacs));
   // The entry's strings may only shift back to G0 (SI): G0 itself is made ASCII again on a
   // terminal with DEC margins, as a program may have made it the line-drawing set.
   constexpr std::string_view kAsciiG0 = "\x1b(B";
@@ -147,8 +147,7 @@ void Renderer::prepareStrings() {
   // cursor away from where the program leaves it.
   restore_.assign(caps_.get(Cap::kSgr0));
   // A frame cut short may have left the line-drawing set on.
-  if (lineDrawing_ && caps_.get(Cap::kSgr0).find(caps_.get(Cap::kRmacs)) == std::string_view::npos)
-    restore_.append(caps_.get(Cap::kRmacs));
+  if (lineDrawing_ && !sgr0EndsSet_) restore_.append(caps_.get(Cap::kRmacs));
   restore_.append(caps_.get(Cap::kCnorm));
   restoreUnset_ = restore_;
   restore_.append(kMetaRestore);
@@ -231,7 +230,8 @@ void Renderer::render(const Screen& screen) {
   if (full && !plain && sgrKnown_ && lookCount == 0) {
     const int clearBackground = sgr_.bg;
     // Backgrounds only blanks have (a margin) first, each selected once.
-    const int count = colours_ ? lookPasses(screen, passes) : 0;
+    // (Where the passes by look were tried, there were too many looks: none to count again.)
+    const int count = colours_ && !byLook ? lookPasses(screen, passes) : 0;
     markPassRows(screen, passes, count);
     for (int i = 0; i < count; ++i) {
       if (passes[i].fg >= 0 || passes[i].bg == clearBackground) continue;
@@ -375,8 +375,7 @@ void Renderer::markPassRows(const Screen& screen, const Sgr* passes, int count) 
     for (int column = 0; column < kScreenColumns; ++column) {
       const Cell cell = cells[row * kScreenColumns + column];
       const bool blank = isBlank(cell.ch);
-      const Shown want =
-          blank ? looks_.blanks[cell.attr] : Shown::glyph(cell.ch, looks_.looks[cell.attr]);
+      const Shown want = looks_.shown(cell);
       if (want == front_[row][column]) continue;
       rowPasses |= blank ? blankPasses[cell.attr] : glyphPasses[cell.attr];
       if (!blank) columnGlyphPasses_[column] |= glyphPasses[cell.attr];
@@ -403,9 +402,7 @@ void Renderer::renderColumns(const Screen& screen) {
   const int visibleRows = std::min(rows_, kScreenRows);
   const int rows = visibleRows - 1;
   const auto want = [&](int row, int column) {
-    const Cell cell = screen.cell(column + 1, row + 1);
-    return isBlank(cell.ch) ? looks_.blanks[cell.attr]
-                            : Shown::glyph(cell.ch, looks_.looks[cell.attr]);
+    return looks_.shown(screen.cell(column + 1, row + 1));
   };
   const auto writesGlyph = [&](int row, int column, int below) {
     if (row < 0 || row >= below || column < 0 || column >= visible) return false;
@@ -459,10 +456,7 @@ void Renderer::renderRow(const Screen& screen, int row, bool plain, int skipBack
   const Cell* cells = &screen.cell(1, row + 1);
   const LookTable table = plain ? lookTable(true, false, false) : looks_;
   const Sgr* looks = table.looks;
-  const auto want = [&](int column) {
-    const Cell cell = cells[column];
-    return isBlank(cell.ch) ? table.blanks[cell.attr] : Shown::glyph(cell.ch, looks[cell.attr]);
-  };
+  const auto want = [&](int column) { return table.shown(cells[column]); };
   Shown* front = front_[row];
   // A row of one cell throughout, on a terminal row that shows one cell throughout (a blank
   // row after a clear): the cells need writing all alike, and the first tells.
@@ -476,8 +470,10 @@ void Renderer::renderRow(const Screen& screen, int row, bool plain, int skipBack
   if (skipBackground != kEveryBackground || passLook_ != nullptr) {
     // Nothing to write where every cell is skipped.
     bool other = false;
-    for (int column = from; column < last && !other; ++column)
-      other = !skipped(want(column), skipBackground) && want(column) != front[column];
+    for (int column = from; column < last && !other; ++column) {
+      const Shown cell = want(column);
+      other = !skipped(cell, skipBackground) && cell != front[column];
+    }
     if (!other) return;
   }
   for (int column = from; column < last;) {
@@ -673,10 +669,7 @@ void Renderer::setLook(const Sgr& want) {
     sgr_ = kDefaultLook;
     sgrKnown_ = true;
     // The reset may switch the line-drawing set off too, or may not.
-    if (set_ == SetState::kOn)
-      set_ = caps_.get(Cap::kSgr0).find(caps_.get(Cap::kRmacs)) != std::string_view::npos
-                 ? SetState::kOff
-                 : SetState::kUnknown;
+    if (set_ == SetState::kOn) set_ = sgr0EndsSet_ ? SetState::kOff : SetState::kUnknown;
   }
   if (want.bold && !sgr_.bold) append(caps_.get(Cap::kBold));
   if (want.blink && !sgr_.blink) append(caps_.get(Cap::kBlink));

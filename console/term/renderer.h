@@ -133,6 +133,10 @@ class Renderer {
   struct LookTable {
     const Sgr* looks;
     const Shown* blanks;
+    // How the model's cell shows on the terminal.
+    Shown shown(Cell cell) const {
+      return isBlank(cell.ch) ? blanks[cell.attr] : Shown::glyph(cell.ch, looks[cell.attr]);
+    }
   };
   static LookTable lookTable(bool plain, bool brightColors, bool colours);
 
@@ -190,6 +194,7 @@ class Renderer {
   bool backspace_ = false, colours_ = false, lineFeed_ = false, lineFeedReturns_ = false;
   Repeat repeat_ = Repeat::kSingleByte;
   bool lineDrawing_ = false;  // the entry has the set: smacs, rmacs and acsc
+  bool sgr0EndsSet_ = false;  // the entry's sgr0 holds its rmacs
   char lineByte_[256] = {};   // the set's byte for each model byte, 0: its glyph instead
   enum class SetState { kOff, kOn, kUnknown } set_ = SetState::kOff;
 

@@ -484,14 +484,18 @@ void TerminalHost::wait(int timeoutMs, int timerFd) {
   int resolve = decoder_.millisUntilResolve(now);
   if (resolve >= 0 && (timeout < 0 || resolve < timeout)) timeout = resolve;
 
+  pollTerminal(timeout, timerFd);
+  actOnSignals();
+}
+
+void TerminalHost::pollTerminal(int timeoutMs, int timerFd) {
   pollfd fds[3] = {{inFd_, POLLIN, 0}, {wakeRead_, POLLIN, 0}, {timerFd, POLLIN, 0}};
-  if (poll(fds, timerFd >= 0 ? 3 : 2, timeout) > 0) {
+  if (poll(fds, timerFd >= 0 ? 3 : 2, timeoutMs) > 0) {
     if (fds[1].revents & POLLIN) drain(wakeRead_);
     if (fds[2].revents & POLLIN) second_.takeExpiry();
     // A terminal that hung up would wake every poll at once: end as on SIGHUP.
     if (terminalHungUp(fds[0].revents, false)) hangUp();
   }
-  actOnSignals();
 }
 
 bool TerminalHost::interruptPending() {
@@ -546,11 +550,7 @@ void TerminalHost::probe() {
     noteEndSignal();
     const long left = until - nowMs();
     if (left <= 0 || ending_ || hungUp_ || decoder_.room() == 0) return;
-    pollfd fds[2] = {{inFd_, POLLIN, 0}, {wakeRead_, POLLIN, 0}};
-    if (poll(fds, 2, static_cast<int>(left)) > 0) {
-      if (fds[1].revents & POLLIN) drain(wakeRead_);
-      if (terminalHungUp(fds[0].revents, false)) hangUp();
-    }
+    pollTerminal(static_cast<int>(left));
   }
 }
 
@@ -736,11 +736,7 @@ void TerminalHost::pauseForKey(std::string_view line) {
     if (n == 1) continue;
     if (n == 0) inputWaiting();  // which notes the end of file as a hang-up
     if (ending_) return;
-    pollfd fds[2] = {{inFd_, POLLIN, 0}, {wakeRead_, POLLIN, 0}};
-    if (poll(fds, 2, pauseKey_->millisUntilResolve(nowMs())) > 0) {
-      if (fds[1].revents & POLLIN) drain(wakeRead_);
-      if (terminalHungUp(fds[0].revents, false)) hangUp();
-    }
+    pollTerminal(pauseKey_->millisUntilResolve(nowMs()));
   }
 }
 

@@ -11,9 +11,9 @@
 // Use:
 //   Screen screen;                      // 80 x 25, light grey on black, cursor at 1,1
 //   TerminalHost host;
-//   TerminalOptions options{.term = std::getenv("TERM"), .glyphs =
-//   GlyphTable::forEnvironmentLocale()}; if (const HostError error = host.start(STDIN_FILENO,
-//   STDOUT_FILENO, options)) {
+//   TerminalOptions options{.term = std::getenv("TERM"),
+//                           .glyphs = GlyphTable::forEnvironmentLocale()};
+//   if (const HostError error = host.start(STDIN_FILENO, STDOUT_FILENO, options)) {
 //     std::fprintf(stderr, "menu_shell: %s\n", error.reason);  // nothing of the terminal changed
 //     return 1;
 //   }
@@ -75,6 +75,9 @@ class TerminalHost : public ConsoleHost, public JobWatch {
   // Takes over the terminal: input from inFd, output to outFd; both must be terminals. On a
   // failure (its reason is always set) nothing of the terminal has been changed.
   HostError start(int inFd, int outFd, const TerminalOptions& options = {});
+  // Whether the terminal's foreground was the shell's process group at start-up: only then is
+  // the terminal the shell's to hand to its programs.
+  bool ownsTerminal() const { return foreground_; }
 
   bool keyWaiting() override;
   int takeKey() override;
@@ -160,8 +163,12 @@ class TerminalHost : public ConsoleHost, public JobWatch {
   void hangUp();
   // A terminal that hung up (or was closed) answers no request, even one that reads nothing.
   bool terminalGone() const;
-  // Polls the terminal, the self-pipe and timerFd (-1: none) for timeoutMs (-1: no timeout).
+  // Waits for a key, a signal or timerFd (-1: none) for timeoutMs (-1: no timeout), once no key
+  // is already there and no end is pending.
   void wait(int timeoutMs, int timerFd);
+  // Polls the terminal, the self-pipe and timerFd (-1: none) for timeoutMs (-1: no timeout), and
+  // notes what woke it: a signal's byte, the timer's expiry, a hang-up.
+  void pollTerminal(int timeoutMs, int timerFd = -1);
   // A frame: the first is preceded by the probe and a short wait for its answer.
   void render(const Screen& screen);
   void probe();
@@ -177,8 +184,8 @@ class TerminalHost : public ConsoleHost, public JobWatch {
   bool hungUp_ = false;      // the terminal is gone
   static constexpr long kFrameHoldMs = 100;
   static constexpr int kHangUpLookMs = 250;  // while a program runs
-  long heldSinceMs_ = -1;               // when a frame was first held back for waiting keys
-  const Screen* heldScreen_ = nullptr;  // the screen of that frame
+  long heldSinceMs_ = -1;                    // when a frame was first held back for waiting keys
+  const Screen* heldScreen_ = nullptr;       // the screen of that frame
   // The probe: wanted (the terminal can answer and its input is this process's), sent, answered.
   bool probeWanted_ = false, probeSent_ = false, probeAnswered_ = false;
   bool ending_ = false;
