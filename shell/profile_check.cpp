@@ -485,7 +485,7 @@ void Check::describeUnapplied() {
     case Unapplied::notForAction:
       warning(p.line,
               std::string(item) + " has no " + std::string(action) +
-                  (item == "PAUSE" ? ": it is only ON or OFF" : ": only its colour can be set") +
+                  (item == kPauseItem ? ": it is only ON or OFF" : ": only its colour can be set") +
                   "; the line has no effect");
       break;
     case Unapplied::notDirective:
@@ -503,7 +503,7 @@ void Check::describeApplied() {
     switch (c.setting) {
       case Setting::shown:
         effect += c.item + (c.value ? " on" : " off");
-        if (c.item == "PAUSE")
+        if (c.item == kPauseItem)
           effect += c.value ? ": after a program that ran, the menu waits for a key"
                             : ": the menu comes back as soon as a program ends";
         break;

@@ -300,15 +300,12 @@ class Complaints : public CheckOutput {
       rest.remove_prefix(digits);
     }
     if (!rest.starts_with(": warning: ") && !rest.starts_with(": error: ")) return;
-    ++count_;
     out_.line(text);
   }
-  int count() const { return count_; }
 
  private:
   std::string name_;
   CheckOutput& out_;
-  int count_ = 0;
 };
 
 }  // namespace
@@ -317,6 +314,7 @@ int checkImported(std::string_view name, std::string_view output, ProgramFiles& 
                   CheckOutput& findings) {
   ImportedFile file(output);
   Complaints complaints(name, findings);
-  checkProfile(name, file, programs, GlyphTable::utf8(), complaints);
-  return complaints.count() > 0 ? kImportFindings : kImportClean;
+  return checkProfile(name, file, programs, GlyphTable::utf8(), complaints) != kCheckClean
+             ? kImportFindings
+             : kImportClean;
 }

@@ -3,6 +3,9 @@
 
 #include <string_view>
 
+// The one item that is switched ON or OFF rather than coloured.
+inline constexpr std::string_view kPauseItem = "PAUSE";
+
 inline constexpr std::string_view kProfileItems[] = {"BACK",  "BAR1",  "BAR2",  "BAR3",
                                                      "BAR4",  "DATE",  "TIME",  "KEYS",
                                                      "TITLE", "PFKEY", "NAMES", "PAUSE"};

@@ -80,9 +80,6 @@ bool isItem(std::string_view item) {
   return false;
 }
 
-// PAUSE is only ON or OFF: whether the menu waits for a key after a program.
-constexpr std::string_view kPauseItem = "PAUSE";
-
 // Every item but PAUSE has a colour: a frame's, or a row of the colour tables; every row is an
 // item.
 constexpr bool itemsMatchColours() {
