@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "bench_figures.h"
-#include "console/term/key_decoder.h"
-#include "console/term/terminal_caps.h"
-#include "console/term/terminfo_keys.h"
-#include "console/term/terminfo_names.h"
+#include "console/term/input/key_decoder.h"
+#include "console/term/input/terminfo_keys.h"
+#include "console/term/terminfo/terminal_caps.h"
+#include "console/term/terminfo/terminfo_names.h"
 
 // Last: the terminfo header defines many short macros.
 #include <term.h>

@@ -8,7 +8,7 @@
 
 #include "console/model/console.h"
 #include "console/model/screen.h"
-#include "console/term/terminal_host.h"
+#include "console/term/host/terminal_host.h"
 #include "demo/param_demo.h"
 
 namespace {

@@ -2,11 +2,14 @@
 # the header, on one from a layer above it or beside it. Compiled with the library's own
 # include root, so the probe sees exactly what the library's sources see.
 set(LAYER_PROBES
-  # library       allowed header                 refused header
-  "console_model  console/model/screen.h         console/term/terminal_caps.h"
-  "console_term   console/term/renderer.h        shell/profile.h"
-  "shell_core     shell/profile_check.h          console/term/terminal_caps.h"
-  "param_demo     console/term/terminal_host.h   shell/profile.h")
+  # library       allowed header                          refused header
+  "console_model    console/model/screen.h                  console/term/terminfo/terminal_caps.h"
+  "console_terminfo console/term/terminfo/terminal_caps.h   console/term/input/key_decoder.h"
+  "console_input    console/term/input/key_decoder.h        console/term/output/renderer.h"
+  "console_output   console/term/output/renderer.h          console/term/input/key_decoder.h"
+  "console_term     console/term/host/terminal_host.h       shell/profile.h"
+  "shell_core       shell/profile_check.h                   console/term/terminfo/terminal_caps.h"
+  "param_demo       console/term/host/terminal_host.h       shell/profile.h")
 foreach(probe ${LAYER_PROBES})
   string(REGEX REPLACE " +" ";" probe "${probe}")
   list(GET probe 0 library)

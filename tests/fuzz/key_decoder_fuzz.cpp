@@ -23,7 +23,7 @@
 #include <string_view>
 #include <vector>
 
-#include "console/term/key_decoder.h"
+#include "console/term/input/key_decoder.h"
 #include "fuzz_check.h"
 
 namespace {

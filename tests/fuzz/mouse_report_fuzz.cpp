@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/term/mouse_report.h"
+#include "console/term/input/mouse_report.h"
 #include "fuzz_check.h"
 
 namespace {

@@ -9,8 +9,8 @@
 #include <cstring>
 #include <string_view>
 
-#include "console/term/terminal_caps.h"
-#include "console/term/terminfo_file.h"
+#include "console/term/terminfo/terminal_caps.h"
+#include "console/term/terminfo/terminfo_file.h"
 #include "fuzz_check.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "console/term/key_decoder.h"
+#include "console/term/input/key_decoder.h"
 
 using Results = std::vector<int>;
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/term/key_decoder.h"
+#include "console/term/input/key_decoder.h"
 #include "support/fakes.h"
 
 class TimedKeysHost : public FakeHost {

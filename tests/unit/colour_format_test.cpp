@@ -1,5 +1,5 @@
 // The colour formats expanded directly give, for every colour, what the terminfo library gives.
-#include "console/term/colour_format.h"
+#include "console/term/terminfo/colour_format.h"
 
 #include <gtest/gtest.h>
 #include <term.h>

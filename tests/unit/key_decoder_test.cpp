@@ -1,5 +1,5 @@
 // The key decoder, driven by tables of {bytes, readKey results} and a clock the test controls.
-#include "console/term/key_decoder.h"
+#include "console/term/input/key_decoder.h"
 #include "support/key_feed.h"
 
 #include <gtest/gtest.h>
@@ -13,8 +13,8 @@
 #include <string_view>
 #include <vector>
 
-#include "console/term/terminal_caps.h"
-#include "console/term/terminfo_keys.h"
+#include "console/term/input/terminfo_keys.h"
+#include "console/term/terminfo/terminal_caps.h"
 
 // Last: the terminfo header defines many short macros.
 #include "support/library_terminfo.h"

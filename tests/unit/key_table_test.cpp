@@ -1,6 +1,6 @@
 // The built-in key table as a whole: printed row by row and compared with the file that shows
 // it, so any change to a sequence or a code shows as a diff; and every row decodes to its code.
-#include "console/term/key_table.h"
+#include "console/term/input/key_table.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <sstream>
 #include <string>
 
-#include "console/term/key_decoder.h"
+#include "console/term/input/key_decoder.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 
 #include "console/model/pointer_map.h"
 #include "console/model/scan_codes.h"
-#include "console/term/key_decoder.h"
+#include "console/term/input/key_decoder.h"
 #include "support/key_feed.h"
 
 namespace {

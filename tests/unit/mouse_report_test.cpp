@@ -1,6 +1,6 @@
 // Mouse reports taken apart: tables of {bytes, answer} for both forms, then every report cut
 // short at each of its bytes.
-#include "console/term/mouse_report.h"
+#include "console/term/input/mouse_report.h"
 
 #include <gtest/gtest.h>
 

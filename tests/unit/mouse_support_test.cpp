@@ -1,6 +1,6 @@
 // When the programs may ask for mouse reports: from the terminfo entry, from TERM, and never
 // with MENU_MOUSE=0.
-#include "console/term/mouse_support.h"
+#include "console/term/terminfo/mouse_support.h"
 
 #include <gtest/gtest.h>
 

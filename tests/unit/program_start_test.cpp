@@ -18,7 +18,7 @@
 #include <unistd.h>
 
 #include "console/model/screen.h"
-#include "console/term/terminal_host.h"
+#include "console/term/host/terminal_host.h"
 #include "shell/program_start.h"
 #include "support/pseudo_terminal.h"
 

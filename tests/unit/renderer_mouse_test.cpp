@@ -7,8 +7,8 @@
 #include <string>
 
 #include "console/model/screen.h"
-#include "console/term/mouse_support.h"
-#include "console/term/renderer.h"
+#include "console/term/output/renderer.h"
+#include "console/term/terminfo/mouse_support.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // whole frames on terminals of several kinds (back-colour erase or not, repeat or not, 8, 16,
 // 256 or no colours, relative moves or cup alone) and is compared with the model, with the byte
 // counts of the frames a slow link cares about.
-#include "console/term/renderer.h"
+#include "console/term/output/renderer.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "console/model/screen.h"
-#include "console/term/line_drawing.h"
+#include "console/term/output/line_drawing.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The screen model written out as text lines: glyphs, trailing blanks, and colours as the
 // renderer maps them.
-#include "console/term/screen_text.h"
+#include "console/term/output/screen_text.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The clock line's timer: armed for the next whole second of the wall clock, once per second,
 // armed again after it fired or the clock was set; and the machine's timerfd behind it.
-#include "console/term/second_timer.h"
+#include "console/term/host/second_timer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The capability table: the ANSI defaults, padding removal, and entries read from the terminfo
 // database on this machine.
-#include "console/term/terminal_caps.h"
+#include "console/term/terminfo/terminal_caps.h"
 
 #include <gtest/gtest.h>
 

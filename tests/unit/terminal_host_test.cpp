@@ -1,7 +1,7 @@
 // The terminal host on a real pseudo-terminal: raw mode and its exact undo, keys read one at a
 // time or left queued, signals acted on outside their handlers, and every way out restoring the
 // terminal. No terminal type is given, so output uses the ANSI defaults.
-#include "console/term/terminal_host.h"
+#include "console/term/host/terminal_host.h"
 
 #include <gtest/gtest.h>
 

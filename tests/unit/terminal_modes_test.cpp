@@ -1,5 +1,5 @@
 // The termios modes, for real, on a pseudo-terminal.
-#include "console/term/terminal_modes.h"
+#include "console/term/host/terminal_modes.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // answer proves is used (the repeat, UTF-8 glyphs in the C locale), the answer is never a key
 // and the keys around it keep their order, and a missing answer holds the first frame only for a
 // short while.
-#include "console/term/terminal_probe.h"
+#include "console/term/host/terminal_probe.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "console/model/screen.h"
-#include "console/term/terminal_host.h"
+#include "console/term/host/terminal_host.h"
 #include "support/pseudo_terminal.h"
 
 namespace {

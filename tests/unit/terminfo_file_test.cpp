@@ -1,6 +1,6 @@
 // The compiled terminfo reader and its search path, against the system's terminfo library (used
 // here only, as the reference) and against entries compiled with tic for each test.
-#include "console/term/terminfo_file.h"
+#include "console/term/terminfo/terminfo_file.h"
 
 #include <gtest/gtest.h>
 
@@ -19,10 +19,10 @@
 #include <string>
 #include <vector>
 
-#include "console/term/terminal_caps.h"
-#include "console/term/terminal_probe.h"
-#include "console/term/terminfo_names.h"
-#include "console/term/terminfo_path.h"
+#include "console/term/host/terminal_probe.h"
+#include "console/term/terminfo/terminal_caps.h"
+#include "console/term/terminfo/terminfo_names.h"
+#include "console/term/terminfo/terminfo_path.h"
 
 // Last: the terminfo header defines many short macros.
 #include "support/library_terminfo.h"

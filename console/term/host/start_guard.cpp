@@ -1,6 +1,6 @@
 // The start guard's thread: asleep until armed, then a look for stopped children every few
 // milliseconds, without taking their stop away from the caller's own wait.
-#include "console/term/start_guard.h"
+#include "console/term/host/start_guard.h"
 
 #include <chrono>
 #include <csignal>

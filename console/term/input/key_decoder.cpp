@@ -1,13 +1,13 @@
 // The key decoder: the constant table of built-in escape sequences plus the few a terminfo entry
 // adds, and a small state machine that holds the bytes of a sequence still arriving.
-#include "console/term/key_decoder.h"
+#include "console/term/input/key_decoder.h"
 
 #include <algorithm>
 #include <cstring>
 #include <span>
 
-#include "console/term/key_table.h"
-#include "console/term/mouse_report.h"
+#include "console/term/input/key_table.h"
+#include "console/term/input/mouse_report.h"
 
 namespace {
 

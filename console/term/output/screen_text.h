@@ -8,7 +8,7 @@
 
 #include "console/model/cp437.h"
 #include "console/model/screen.h"
-#include "console/term/terminal_caps.h"
+#include "console/term/terminfo/terminal_caps.h"
 
 // Appends the screen to out; colours is null for plain text.
 void appendScreenText(const Screen& screen, const GlyphTable& glyphs, const TerminalCaps* colours,

@@ -6,7 +6,7 @@
 
 #include <string_view>
 
-#include "console/term/terminal_caps.h"
+#include "console/term/terminfo/terminal_caps.h"
 
 inline constexpr std::string_view kMouseReportingOn = "\x1b[?1000h\x1b[?1006h";
 // Exactly the modes turned on above, off again.

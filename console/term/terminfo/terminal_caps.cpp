@@ -1,6 +1,6 @@
 // The capability table: terminfo strings with their ANSI defaults, and the colour strings
 // worked out once so that a frame only looks them up.
-#include "console/term/terminal_caps.h"
+#include "console/term/terminfo/terminal_caps.h"
 
 #include <array>
 #include <cstring>
@@ -8,9 +8,9 @@
 
 #include <term.h>
 
-#include "console/term/ansi_colour.h"
-#include "console/term/colour_format.h"
-#include "console/term/terminfo_names.h"
+#include "console/term/terminfo/ansi_colour.h"
+#include "console/term/terminfo/colour_format.h"
+#include "console/term/terminfo/terminfo_names.h"
 
 // term.h defines macros for every capability name; none of them is wanted here.
 #undef lines

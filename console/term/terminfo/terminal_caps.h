@@ -26,8 +26,8 @@
 #include <string>
 #include <string_view>
 
-#include "console/term/terminfo_file.h"
-#include "console/term/terminfo_path.h"
+#include "console/term/terminfo/terminfo_file.h"
+#include "console/term/terminfo/terminfo_path.h"
 
 enum class Cap {
   kCup,

@@ -1,5 +1,5 @@
 // termios set-up for raw key input and its exact undo.
-#include "console/term/terminal_modes.h"
+#include "console/term/host/terminal_modes.h"
 
 #include <cerrno>
 

@@ -1,5 +1,5 @@
 // Mouse support of the terminal: from its terminfo entry, or from its name.
-#include "console/term/mouse_support.h"
+#include "console/term/terminfo/mouse_support.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Adds the key strings of the terminal's terminfo entry to a key decoder.
 #pragma once
 
-#include "console/term/key_decoder.h"
+#include "console/term/input/key_decoder.h"
 
 class TerminfoEntry;
 

@@ -25,8 +25,8 @@
 #include "console/model/cp437.h"
 #include "console/model/screen.h"
 #include "console/model/text.h"
-#include "console/term/ansi_colour.h"
-#include "console/term/terminal_caps.h"
+#include "console/term/terminfo/ansi_colour.h"
+#include "console/term/terminfo/terminal_caps.h"
 
 // Where the frames go: the terminal in the program, a string in tests.
 class OutputSink {

@@ -12,7 +12,7 @@
 #include "console/model/pointer_map.h"
 #include "console/model/scan_codes.h"
 #include "console/model/text.h"
-#include "console/term/key_table.h"
+#include "console/term/input/key_table.h"
 
 // The modifier of the xterm parameter form "ESC [ 1 ; m X" (m = 1 + Shift 1 + Alt 2 + Ctrl 4).
 KeyModifier modifierFromParameter(int m);

@@ -1,5 +1,5 @@
 // Colour formats expanded for one colour number.
-#include "console/term/colour_format.h"
+#include "console/term/terminfo/colour_format.h"
 
 #include <term.h>
 

@@ -1,6 +1,6 @@
 // The terminal host: set-up and its undo, key input, frames, the hand-over to a started program
 // and the wait for it, and the signals, acted on outside their handlers.
-#include "console/term/terminal_host.h"
+#include "console/term/host/terminal_host.h"
 
 #include <atomic>
 #include <cerrno>
@@ -18,10 +18,10 @@
 #include <unistd.h>
 
 #include "console/model/screen.h"
-#include "console/term/mouse_report.h"
-#include "console/term/mouse_support.h"
-#include "console/term/terminal_probe.h"
-#include "console/term/terminfo_keys.h"
+#include "console/term/host/terminal_probe.h"
+#include "console/term/input/mouse_report.h"
+#include "console/term/input/terminfo_keys.h"
+#include "console/term/terminfo/mouse_support.h"
 
 namespace {
 

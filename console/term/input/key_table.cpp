@@ -1,6 +1,6 @@
 // The built-in key sequences: literal rows grouped by the terminals that send them, sorted once
 // by the compiler. Every sequence starts with ESC; the keys are the PC scan codes.
-#include "console/term/key_table.h"
+#include "console/term/input/key_table.h"
 
 #include <array>
 

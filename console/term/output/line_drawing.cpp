@@ -1,5 +1,5 @@
 // Code page 437's box characters by what they join, as the line-drawing set's names.
-#include "console/term/line_drawing.h"
+#include "console/term/output/line_drawing.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The clock line's wake-up: a timerfd armed for the next whole second of the wall clock.
-#include "console/term/second_timer.h"
+#include "console/term/host/second_timer.h"
 
 #include <cerrno>
 #include <cstdint>

@@ -1,5 +1,5 @@
 // The start-up probe: when to ask, what to write and what the answer means.
-#include "console/term/terminal_probe.h"
+#include "console/term/host/terminal_probe.h"
 
 #include <cstring>
 

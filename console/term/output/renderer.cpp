@@ -1,14 +1,14 @@
 // Frame building: compare the model with the front buffer and say each change in the fewest
 // bytes: runs of blanks erased, runs of one glyph repeated, the cursor moved the shortest way,
 // only the parts of the attributes that differ changed.
-#include "console/term/renderer.h"
+#include "console/term/output/renderer.h"
 
 #include <algorithm>
 #include <array>
 #include <cstring>
 
-#include "console/term/line_drawing.h"
-#include "console/term/mouse_support.h"
+#include "console/term/output/line_drawing.h"
+#include "console/term/terminfo/mouse_support.h"
 
 namespace {
 

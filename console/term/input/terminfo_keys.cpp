@@ -1,9 +1,9 @@
 // Key strings from terminfo. The entry is the terminal's own word on what its keys send, so its
 // strings are added after the built-in ones and win where they differ.
-#include "console/term/terminfo_keys.h"
+#include "console/term/input/terminfo_keys.h"
 
-#include "console/term/terminal_caps.h"
-#include "console/term/terminfo_names.h"
+#include "console/term/terminfo/terminal_caps.h"
+#include "console/term/terminfo/terminfo_names.h"
 
 namespace {
 

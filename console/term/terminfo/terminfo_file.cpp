@@ -1,7 +1,7 @@
 // The compiled terminfo format: little-endian 16-bit counts and offsets, numbers of 16 or 32
 // bits, sections one after another with a pad byte wherever a section of shorts would begin on
 // an odd byte.
-#include "console/term/terminfo_file.h"
+#include "console/term/terminfo/terminfo_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

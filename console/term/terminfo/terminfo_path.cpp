@@ -1,13 +1,13 @@
 // The terminfo search path, walked without building it: each list is split where it is read
 // and each candidate file name is put together in one string.
-#include "console/term/terminfo_path.h"
+#include "console/term/terminfo/terminfo_path.h"
 
 #include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
-#include "console/term/terminfo_file.h"
+#include "console/term/terminfo/terminfo_file.h"
 
 namespace {
 

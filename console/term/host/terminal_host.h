@@ -30,12 +30,12 @@
 #include "console/model/cp437.h"
 #include "console/model/host_result.h"
 #include "console/model/job_watch.h"
-#include "console/term/key_decoder.h"
-#include "console/term/renderer.h"
-#include "console/term/second_timer.h"
-#include "console/term/start_guard.h"
-#include "console/term/terminal_caps.h"
-#include "console/term/terminal_modes.h"
+#include "console/term/host/second_timer.h"
+#include "console/term/host/start_guard.h"
+#include "console/term/host/terminal_modes.h"
+#include "console/term/input/key_decoder.h"
+#include "console/term/output/renderer.h"
+#include "console/term/terminfo/terminal_caps.h"
 
 // What the caller decides about the terminal; the host reads no environment of its own.
 struct TerminalOptions {

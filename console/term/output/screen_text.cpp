@@ -1,7 +1,7 @@
 // Writing the screen model out as text lines.
-#include "console/term/screen_text.h"
+#include "console/term/output/screen_text.h"
 
-#include "console/term/ansi_colour.h"
+#include "console/term/terminfo/ansi_colour.h"
 
 namespace {
 

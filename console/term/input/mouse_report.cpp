@@ -1,7 +1,7 @@
 // Mouse reports: the button byte's bits are the same in both forms (low two bits the button, 4
 // Shift, 8 Meta, 16 Ctrl, 32 motion, 64 wheel, 128 the extra buttons); they differ in how the
 // numbers are written and in how a release is told.
-#include "console/term/mouse_report.h"
+#include "console/term/input/mouse_report.h"
 
 namespace {
 

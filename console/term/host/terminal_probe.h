@@ -15,8 +15,8 @@
 #include <string_view>
 
 #include "console/model/text.h"
-#include "console/term/renderer.h"
-#include "console/term/terminal_caps.h"
+#include "console/term/output/renderer.h"
+#include "console/term/terminfo/terminal_caps.h"
 
 inline constexpr int kProbeRow = 2;     // 1-based, as the report counts
 inline constexpr int kProbeColumn = 1;  // where the probe's character goes
