@@ -204,7 +204,7 @@ std::size_t lowerBound(const Screen& screen, const TerminalCaps& caps, const Gly
   if (question) bytes += probeBytes(caps).size();
   const bool colours = caps.colors() > 0;
   const auto lookOf = [&](std::uint8_t attr) {
-    return ansiAttr(attr, caps.brightColors(), colours);
+    return ansiLook(attr, caps.brightColors(), colours);
   };
   // The clear's background: the commonest where the clear fills with it.
   int clearBg = -1;
@@ -249,7 +249,7 @@ std::size_t lowerBound(const Screen& screen, const TerminalCaps& caps, const Gly
       gap = 0;
       int run = 1;
       while (column + run <= kScreenColumns && screen.cell(column + run, row) == c) ++run;
-      const AnsiAttr look = lookOf(c.attr);
+      const AnsiLook look = lookOf(c.attr);
       const int g = blank(c.ch) ? 1 : static_cast<int>(glyphs[c.ch].size);
       int cost = run * g;
       if (rep && run > 1 && (g == 1 || repeat == Renderer::Repeat::kAll))
@@ -274,7 +274,7 @@ std::size_t lowerBound(const Screen& screen, const TerminalCaps& caps, const Gly
       const auto bg = static_cast<std::int8_t>(key & 0xFF);
       bool covered = false;
       for (std::uint32_t other : looks)
-        covered |= !(other & 0x80000000u) && std::bit_cast<AnsiAttr>(other).bg == bg;
+        covered |= !(other & 0x80000000u) && std::bit_cast<AnsiLook>(other).bg == bg;
       if (covered) continue;
     }
     ++selections;
