@@ -151,7 +151,7 @@ bool setColour(MenuProfile& profile, std::string_view item, std::int16_t colour,
 }
 
 // Reads the entry lines after the MENU line; false when the file fails.
-bool readMenuBlock(MenuProfile& profile, ProfileFile& file, ProfileObserver* observer) {
+bool readMenuBlock(MenuProfile& profile, ProfileLineReader& file, ProfileObserver* observer) {
   int i = 0;
   bool end = false;
   do {
@@ -203,17 +203,17 @@ std::string_view profileName(const CommandLine& commandLine) {
 }
 
 ProfileOutcome readProfile(MenuProfile& profile, const CommandLine& commandLine,
-                           ProfileFiles& files, ProfileObserver* observer) {
+                           ProfileOpener& files, ProfileObserver* observer) {
   return readProfile(profile, profileName(commandLine), files, observer);
 }
 
-ProfileOutcome readProfile(MenuProfile& profile, std::string_view name, ProfileFiles& files,
+ProfileOutcome readProfile(MenuProfile& profile, std::string_view name, ProfileOpener& files,
                            ProfileObserver* observer) {
   setDefaults(profile);
   ProfileOutcome outcome;
   outcome.name.assign(name);
 
-  ProfileFile file(files);
+  ProfileLineReader file(files);
   // A name the system cannot take is never cut to one it can: that would be another file.
   if (outcome.name.tooLong() || !file.open(outcome.name.c_str())) {
     outcome.status = ProfileOutcome::Status::openFailed;
