@@ -83,16 +83,11 @@ std::string decimal(long n) {
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 constexpr std::string_view kConvertHint = "menu_shell --import converts such a file";
 
-// The words of a text as the command-line rule cuts it: runs of bytes above the blank.
+// The words of a text as the command-line rule cuts it.
 template <typename Visit>
 void eachWord(std::string_view text, Visit visit) {
-  std::size_t i = 0;
-  while (i < text.size()) {
-    while (i < text.size() && static_cast<unsigned char>(text[i]) <= 32) ++i;
-    const std::size_t start = i;
-    while (i < text.size() && static_cast<unsigned char>(text[i]) > 32) ++i;
-    if (i > start) visit(text.substr(start, i - start));
-  }
+  std::size_t at = 0;
+  for (std::string_view word; !(word = nextWord(text, at)).empty();) visit(word);
 }
 
 // A word a Unix shell would expand: $NAME, ${NAME} or a leading ~.
