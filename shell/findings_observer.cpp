@@ -1,80 +1,19 @@
-// The profile check: an observer of the one profile reader that turns what the reader does with
-// each line into findings. It knows the keywords only to suggest a spelling; what a line does is
-// always what the reader reported.
-#include "shell/profile_check.h"
+// The profile check's observer of the reader: what each kind of line makes the findings say.
+#include "shell/findings_observer.h"
 
-#include <algorithm>
-#include <cstring>
-#include <memory>
 #include <string>
 
+#include "console/model/command_line.h"
 #include "shell/launch_error.h"
 #include "shell/printable_name.h"
-#include "shell/profile.h"
+#include "shell/profile_hints.h"
 #include "shell/profile_items.h"
-#include "shell/profile_reader.h"
-#include "shell/runtime_error.h"
 #include "shell/utf8_text.h"
 
 namespace {
 
 using Setting = ProfileObserver::Setting;
 using Unapplied = ProfileObserver::Unapplied;
-
-constexpr std::string_view kActions[] = {"ON", "OFF", "COLOR"};
-
-constexpr std::string_view kColourNames[16] = {
-    "black",     "blue",          "green",     "cyan",       "red",         "magenta",
-    "brown",     "light grey",    "dark grey", "light blue", "light green", "light cyan",
-    "light red", "light magenta", "yellow",    "white"};
-
-std::string upper(std::string_view s) {
-  std::string out(s);
-  for (char& c : out)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return out;
-}
-
-// Blanks only, or nothing: a word position the line does not reach, or an empty last word.
-bool absent(std::string_view word) {
-  return word.find_first_not_of(' ') == std::string_view::npos;
-}
-
-// The keyword of the list that word spells in another case, or empty.
-template <std::size_t N>
-std::string_view otherCase(std::string_view word, const std::string_view (&keywords)[N]) {
-  const std::string up = upper(word);
-  for (std::string_view k : keywords)
-    if (up == k) return k;
-  return {};
-}
-
-bool capitalsOnly(std::string_view word) {
-  if (word.size() < 2) return false;
-  return std::all_of(word.begin(), word.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
-}
-
-// How a colour field looks: a background takes the low 3 bits, a foreground the low 4 bits and
-// blinks from 16 up.
-std::string colourLooks(int value, bool background) {
-  const int low = value & 0xFF;
-  if (background) return std::string(kColourNames[low & 7]);
-  std::string out(kColourNames[low & 15]);
-  if (low >= 16) out += ", blinking";
-  return out;
-}
-
-// A colour of the palette as the profile would say it: 0 to 7 for the background, 0 to 15 and
-// with BLINK 128 to 143 for the rest.
-bool paletteColour(int value, bool background) {
-  if (background) return value >= 0 && value <= 7;
-  return (value >= 0 && value <= 15) || (value >= 128 && value <= 143);
-}
-
-std::string_view trimmedRight(std::string_view s) {
-  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-  return s;
-}
 
 std::string decimal(long n) {
   return std::to_string(n);
@@ -90,240 +29,148 @@ void eachWord(std::string_view text, Visit visit) {
   for (std::string_view word; !(word = nextWord(text, at)).empty();) visit(word);
 }
 
-// A word a Unix shell would expand: $NAME, ${NAME} or a leading ~.
-bool looksExpanded(std::string_view word) {
-  if (word.starts_with('~')) return true;
-  for (std::size_t i = 0; i + 1 < word.size(); ++i) {
-    if (word[i] != '$') continue;
-    const char c = word[i + 1];
-    if (c == '{' || c == '_' || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) return true;
-  }
-  return false;
+}  // namespace
+
+FindingsObserver::FindingsObserver(std::string_view name, ProgramFiles& programs,
+                                   const GlyphTable& glyphs, CheckOutput& out,
+                                   const RawProfilePass& pass)
+    : programs_(programs), glyphs_(glyphs), out_(out), pass_(pass), name_(printableName(name)) {}
+
+void FindingsObserver::directiveLine(std::uint32_t line, std::string_view text,
+                                     const LineWords& words, std::size_t beyond) {
+  flushDirective();
+  reported_ = ReportedLine{};
+  reported_.active = true;
+  reported_.line = line;
+  reported_.text.assign(text);
+  reported_.words = words;
+  reported_.beyond = beyond;
+  lastLine_ = line;
 }
 
-// A path with a drive letter, as C:\BIN\EDIT.EXE.
-bool dosPath(std::string_view word) {
-  if (word.size() < 3 || word[1] != ':' || (word[2] != '\\' && word[2] != '/')) return false;
-  const char c = word[0];
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+void FindingsObserver::numberRead(std::string_view, bool valid, std::int16_t value) {
+  reported_.numberSeen = true;
+  reported_.numberValid = valid;
+  reported_.number = value;
 }
 
-// Where the first line feed without a carriage return before it stands, if any.
-struct BareLineFeeds {
-  std::uint32_t firstLine = 0;  // the profile line (lines end at a CR), 0 when there is none
-  unsigned long count = 0;
-};
-
-// Looks at the raw bytes up to the first Ctrl-Z, which ends the profile.
-BareLineFeeds findBareLineFeeds(ProfileOpener& files, const char* name) {
-  BareLineFeeds found;
-  const HostResult<ByteSource*> opened = files.open(name);
-  if (opened.error) return found;
-  ByteSource* source = opened.value;
-  static char buffer[64 * 1024];
-  std::uint32_t line = 1;
-  char previous = 0;
-  for (;;) {
-    const HostResult<std::size_t> n = source->read(buffer, sizeof buffer);
-    if (n.error || n.value == 0) break;
-    bool end = false;
-    for (std::size_t i = 0; i < n.value && !end; ++i) {
-      const char c = buffer[i];
-      if (c == 0x1A)
-        end = true;
-      else if (c == '\n' && previous != '\r' && found.count++ == 0)
-        found.firstLine = line;
-      else if (c == '\r' && line < UINT32_MAX)
-        ++line;
-      previous = c;
-    }
-    if (end) break;
-  }
-  source->close();
-  return found;
+void FindingsObserver::settingChanged(std::string_view item, Setting setting, int value) {
+  if (reported_.changeCount < kMaxChanges)
+    reported_.changes[reported_.changeCount++] = {std::string(item), setting, value};
 }
 
-class Check : public ProfileObserver {
- public:
-  Check(std::string_view name, ProgramFiles& programs, const GlyphTable& glyphs, CheckOutput& out)
-      : programs_(programs), glyphs_(glyphs), out_(out), name_(printableName(name)) {}
+void FindingsObserver::rowKept(std::string_view, std::int16_t code, std::uint8_t row) {
+  reported_.rowKept = true;
+  reported_.rowCode = code;
+  reported_.row = row;
+}
 
-  void directiveLine(std::uint32_t line, std::string_view text, const LineWords& words,
-                     std::size_t beyond) override {
-    flushDirective();
-    pending_ = Pending{};
-    pending_.active = true;
-    pending_.line = line;
-    pending_.text.assign(text);
-    pending_.words = words;
-    pending_.beyond = beyond;
-    lastLine_ = line;
-  }
-  void numberRead(std::string_view word, bool valid, std::int16_t value) override {
-    pending_.numberSeen = true;
-    pending_.numberValid = valid;
-    pending_.number = value;
-    (void)word;
-  }
-  void settingChanged(std::string_view item, Setting setting, int value) override {
-    if (pending_.changeCount < kMaxChanges)
-      pending_.changes[pending_.changeCount++] = {std::string(item), setting, value};
-  }
-  void rowKept(std::string_view, std::int16_t code, std::uint8_t row) override {
-    pending_.rowKept = true;
-    pending_.rowCode = code;
-    pending_.row = row;
-  }
-  void lineUnapplied(Unapplied why) override {
-    pending_.unapplied = true;
-    pending_.why = why;
-  }
-  void menuLine(std::uint32_t) override {
-    pending_.menu = true;
-    menuSeen_ = true;
-    flushDirective();
-  }
-  void entryRead(std::uint32_t line, int index, const MenuEntry& entry,
-                 std::size_t beyond) override;
-  void blockEnded(int last, std::uint32_t nextLine) override {
-    if (last == kEntryCount) unreadFrom_ = nextLine;
-  }
-  void titleSet(std::string_view title) override {
-    flushDirective();
-    if (!menuSeen_)
-      warning(lastLine_,
-              "no MENU line: the menu has no entries, and its title is word 2 of "
-              "the last line, " +
-                  quoted(title));
-  }
+void FindingsObserver::lineUnapplied(Unapplied why) {
+  reported_.unapplied = true;
+  reported_.why = why;
+}
 
-  // Ends the listing of a profile that could not be read to its end.
-  void finish() { flushDirective(); }
+void FindingsObserver::menuLine(std::uint32_t) {
+  reported_.menu = true;
+  menuSeen_ = true;
+  flushDirective();
+}
 
-  void note(std::uint32_t line, const std::string& message) { write(line, "note", message); }
-  void warning(std::uint32_t line, const std::string& message) {
-    ++warnings_;
-    write(line, "warning", message);
-  }
-  void error(std::uint32_t line, const std::string& message) { write(line, "error", message); }
+void FindingsObserver::blockEnded(int last, std::uint32_t nextLine) {
+  if (last == kEntryCount) unreadFrom_ = nextLine;
+}
 
-  int warnings() const { return warnings_; }
-  // The first bare line feed is told after the other findings of its line.
-  void setBareLineFeeds(const BareLineFeeds& found) {
-    bareLineFeedLine_ = found.firstLine;
-    bareLineFeeds_ = found;
-  }
-  void tellBareLineFeeds() {
-    const BareLineFeeds found = bareLineFeeds_;
-    if (found.count == 0) return;
-    bareLineFeeds_.count = 0;
-    warning(found.firstLine,
-            "line feed without a carriage return" +
-                (found.count > 1
-                     ? " (the first of " + decimal(static_cast<long>(found.count)) + " in the file)"
-                     : std::string()) +
-                ": a line ends only at a CR, so what an editor shows as several lines the shell "
-                "reads as one; save the profile with CR LF line ends (" +
-                std::string(kConvertHint) + ")");
-  }
-  // The count of the findings past kShownFindings, as one last note.
-  void summarise() {
-    tellBareLineFeeds();
-    if (hiddenNotes_ + hiddenWarnings_ == 0) return;
-    out_.line(name_ + ": note: " + decimal(hiddenNotes_ + hiddenWarnings_) +
-              " more findings not shown: " + decimal(hiddenNotes_) +
-              (hiddenNotes_ == 1 ? " note, " : " notes, ") + decimal(hiddenWarnings_) +
-              (hiddenWarnings_ == 1 ? " warning" : " warnings"));
-  }
-  const std::string& name() const { return name_; }
-  std::uint32_t unreadFrom() const { return unreadFrom_; }
+void FindingsObserver::titleSet(std::string_view title) {
+  flushDirective();
+  if (!menuSeen_)
+    warning(lastLine_,
+            "no MENU line: the menu has no entries, and its title is word 2 of "
+            "the last line, " +
+                quoted(title));
+}
 
- private:
-  static constexpr int kMaxChanges = 4;
-  // The item is copied: the reader's words change with the next line.
-  struct Change {
-    std::string item;
-    Setting setting = Setting::shown;
-    int value = 0;
-  };
-  // What the reader reported of the directive line being read; written when the next begins.
-  struct Pending {
-    bool active = false;
-    std::uint32_t line = 0;
-    std::string text;
-    LineWords words;
-    std::size_t beyond = 0;
-    bool numberSeen = false, numberValid = false;
-    std::int16_t number = 0;
-    Change changes[kMaxChanges];
-    int changeCount = 0;
-    bool rowKept = false;
-    std::int16_t rowCode = 0;
-    std::uint8_t row = 0;
-    bool unapplied = false;
-    Unapplied why = Unapplied::notDirective;
-    bool menu = false;
-  };
+void FindingsObserver::write(std::uint32_t line, std::string_view kind,
+                             const std::string& message) {
+  if (pass_.bareLineFeeds() > 0 && line > pass_.firstBareLineFeed()) tellBareLineFeeds();
+  if (countShown(kind)) emit(formatted(line, kind, message));
+}
 
-  void write(std::uint32_t line, std::string_view kind, const std::string& message) {
-    if (bareLineFeeds_.count > 0 && line > bareLineFeeds_.firstLine) tellBareLineFeeds();
-    if (kind != "error" && shown_ >= kShownFindings) {
-      ++(kind == "note" ? hiddenNotes_ : hiddenWarnings_);
-      return;
-    }
-    ++shown_;
-    std::string text = name_;
-    if (line != 0) text += ":" + decimal(line);
-    text += ": ";
-    text += kind;
-    text += ": ";
-    text += message;
+bool FindingsObserver::countShown(std::string_view kind) {
+  if (kind != "error" && shown_ >= kShownFindings) {
+    ++(kind == "note" ? hiddenNotes_ : hiddenWarnings_);
+    return false;
+  }
+  ++shown_;
+  return true;
+}
+
+std::string FindingsObserver::formatted(std::uint32_t line, std::string_view kind,
+                                        const std::string& message) const {
+  std::string text = name_;
+  if (line != 0) text += ":" + decimal(line);
+  text += ": ";
+  text += kind;
+  text += ": ";
+  text += message;
+  return text;
+}
+
+void FindingsObserver::emit(std::string text) {
+  if (holding_)
+    held_.push_back(std::move(text));
+  else
     out_.line(text);
+}
+
+void FindingsObserver::tellBareLineFeeds() {
+  if (bareLineFeedsTold_ || pass_.bareLineFeeds() == 0) return;
+  bareLineFeedsTold_ = true;
+  ++warnings_;
+  if (!countShown("warning")) return;
+  holding_ = true;
+  heldLine_ = pass_.firstBareLineFeed();
+}
+
+std::string FindingsObserver::bareLineFeedMessage() const {
+  const unsigned long count = pass_.bareLineFeeds();
+  return "line feed without a carriage return" +
+         (count > 1 ? " (the first of " + decimal(static_cast<long>(count)) + " in the file)"
+                    : std::string()) +
+         ": a line ends only at a CR, so what an editor shows as several lines the shell "
+         "reads as one; save the profile with CR LF line ends (" +
+         std::string(kConvertHint) + ")";
+}
+
+void FindingsObserver::summarise() {
+  tellBareLineFeeds();
+  if (holding_) {
+    holding_ = false;
+    out_.line(formatted(heldLine_, "warning", bareLineFeedMessage()));
+    for (const std::string& text : held_) out_.line(text);
+    held_.clear();
   }
+  if (hiddenNotes_ + hiddenWarnings_ == 0) return;
+  out_.line(name_ + ": note: " + decimal(hiddenNotes_ + hiddenWarnings_) +
+            " more findings not shown: " + decimal(hiddenNotes_) +
+            (hiddenNotes_ == 1 ? " note, " : " notes, ") + decimal(hiddenWarnings_) +
+            (hiddenWarnings_ == 1 ? " warning" : " warnings"));
+}
 
-  // Profile bytes as their glyphs in double quotes; blanks as middle dots when asked.
-  std::string quoted(std::string_view bytes, bool visibleBlanks = false) const {
-    std::string out = "\"";
-    for (char c : bytes) {
-      if (c == ' ' && visibleBlanks)
-        out += glyphs_[0xFA].view();  // the middle dot of code page 437
-      else
-        out += glyphs_[static_cast<std::uint8_t>(c)].view();
-    }
-    return out + "\"";
+std::string FindingsObserver::quoted(std::string_view bytes, bool visibleBlanks) const {
+  std::string out = "\"";
+  for (char c : bytes) {
+    if (c == ' ' && visibleBlanks)
+      out += glyphs_[0xFA].view();  // the middle dot of code page 437
+    else
+      out += glyphs_[static_cast<std::uint8_t>(c)].view();
   }
+  return out + "\"";
+}
 
-  void flushDirective();
-  void describeOtherLine(bool& keywordLine);
-  void describeUnapplied();
-  void describeApplied();
-  void lineEndWarnings(std::uint32_t line, std::string_view text, std::size_t beyond);
-  void encodingWarnings(std::uint32_t line, std::string_view what, std::string_view text,
-                        std::string_view handedOver = {});
-  void quoteWarning(std::uint32_t line, std::string_view parameters);
-  void nulWarning(std::uint32_t line, std::string_view what, std::string_view text,
-                  std::string_view consequence);
-  void unixWordWarnings(std::uint32_t line, std::string_view what, std::string_view text);
-  void programWarnings(std::uint32_t line, const std::string& where, std::string_view path);
-
-  ProgramFiles& programs_;
-  const GlyphTable& glyphs_;
-  CheckOutput& out_;
-  std::string name_;
-  Pending pending_;
-  bool menuSeen_ = false;
-  std::uint32_t lastLine_ = 0;
-  std::uint32_t unreadFrom_ = 0;
-  int warnings_ = 0;
-  int shown_ = 0;
-  long hiddenNotes_ = 0, hiddenWarnings_ = 0;
-  std::uint32_t bareLineFeedLine_ = 0;
-  BareLineFeeds bareLineFeeds_;
-};
-
-void Check::lineEndWarnings(std::uint32_t line, std::string_view text, std::size_t beyond) {
+void FindingsObserver::lineEndWarnings(std::uint32_t line, std::string_view text,
+                                       std::size_t beyond) {
   // The first bare line feed of the file has its own warning.
-  if (text.find('\n') != std::string_view::npos && line != bareLineFeedLine_)
+  if (text.find('\n') != std::string_view::npos && line != pass_.firstBareLineFeed())
     warning(line,
             "line feed without a carriage return: a line ends only at a CR (save the "
             "profile with CR LF line ends), so this line runs on to the next CR");
@@ -337,8 +184,8 @@ void Check::lineEndWarnings(std::uint32_t line, std::string_view text, std::size
 // Text written in UTF-8 shows as two or three code page 437 characters per letter: both ways.
 // Text the system gets (`handedOver` says how it goes) is right in UTF-8 on a UTF-8 system, so
 // there it is only noted.
-void Check::encodingWarnings(std::uint32_t line, std::string_view what, std::string_view text,
-                             std::string_view handedOver) {
+void FindingsObserver::encodingWarnings(std::uint32_t line, std::string_view what,
+                                        std::string_view text, std::string_view handedOver) {
   text = trimmedRight(text);
   bool found = false;
   std::string asUtf8;
@@ -366,8 +213,8 @@ void Check::encodingWarnings(std::uint32_t line, std::string_view what, std::str
                     std::string(kConvertHint) + ")");
 }
 
-void Check::nulWarning(std::uint32_t line, std::string_view what, std::string_view text,
-                       std::string_view consequence) {
+void FindingsObserver::nulWarning(std::uint32_t line, std::string_view what, std::string_view text,
+                                  std::string_view consequence) {
   const std::size_t at = text.find('\0');
   if (at == std::string_view::npos) return;
   warning(line, "NUL byte in " + std::string(what) + " (its character " +
@@ -375,7 +222,8 @@ void Check::nulWarning(std::uint32_t line, std::string_view what, std::string_vi
 }
 
 // Words that would mean something else to a Unix shell: the menu hands them over as they are.
-void Check::unixWordWarnings(std::uint32_t line, std::string_view what, std::string_view text) {
+void FindingsObserver::unixWordWarnings(std::uint32_t line, std::string_view what,
+                                        std::string_view text) {
   eachWord(text, [&](std::string_view word) {
     if (looksExpanded(word))
       warning(line, std::string(what) + " " + quoted(word) +
@@ -388,10 +236,10 @@ void Check::unixWordWarnings(std::uint32_t line, std::string_view what, std::str
   });
 }
 
-void Check::flushDirective() {
-  if (!pending_.active) return;
-  pending_.active = false;
-  const Pending& p = pending_;
+void FindingsObserver::flushDirective() {
+  if (!reported_.active) return;
+  reported_.active = false;
+  const ReportedLine& p = reported_;
   bool keywordLine = true;
   if (p.menu) {
     const std::string_view title = p.words.word(2);
@@ -401,7 +249,7 @@ void Check::flushDirective() {
       note(p.line, "MENU line: an empty title; the entry lines follow");
     else
       note(p.line, "MENU line: title " + quoted(title) + "; the entry lines follow");
-    if (!absent(p.words.word(3)))
+    if (!blankOrEmpty(p.words.word(3)))
       warning(p.line, "the title is one word: " + quoted(p.words.word(3)) +
                           " and what follows it are not shown");
   } else if (p.unapplied && p.why == Unapplied::notDirective) {
@@ -427,12 +275,12 @@ void Check::flushDirective() {
   }
 }
 
-void Check::describeOtherLine(bool& keywordLine) {
-  const Pending& p = pending_;
+void FindingsObserver::describeOtherLine(bool& keywordLine) {
+  const ReportedLine& p = reported_;
   const std::string_view first = p.words.word(1);
   const std::string_view head = first.substr(0, first.find('\t'));
-  const std::string up = upper(head);
-  if (absent(p.text)) {
+  const std::string up = upperCase(head);
+  if (blankOrEmpty(p.text)) {
     keywordLine = false;
     note(p.line, "empty line: no effect");
   } else if (head.size() < first.size() && (head == "SET" || head.starts_with("MENU"))) {
@@ -452,13 +300,13 @@ void Check::describeOtherLine(bool& keywordLine) {
   }
 }
 
-void Check::describeUnapplied() {
-  const Pending& p = pending_;
+void FindingsObserver::describeUnapplied() {
+  const ReportedLine& p = reported_;
   const std::string_view item = p.words.word(2);
   const std::string_view action = p.words.word(3);
   switch (p.why) {
     case Unapplied::unknownAction:
-      if (absent(action))
+      if (blankOrEmpty(action))
         warning(p.line, "SET line without an action (ON, OFF or COLOR): no effect");
       else if (const std::string_view k = otherCase(action, kActions); !k.empty())
         warning(p.line, quoted(action) + " is not an action: keywords are upper case, " +
@@ -468,7 +316,7 @@ void Check::describeUnapplied() {
                             ": the actions are ON, OFF and COLOR; the line has no effect");
       break;
     case Unapplied::unknownItem:
-      if (absent(item))
+      if (blankOrEmpty(item))
         warning(p.line, "SET line without an item: no effect");
       else if (const std::string_view k = otherCase(item, kProfileItems); !k.empty())
         warning(p.line, quoted(item) + " is not an item: keywords are upper case, " +
@@ -488,8 +336,8 @@ void Check::describeUnapplied() {
   }
 }
 
-void Check::describeApplied() {
-  const Pending& p = pending_;
+void FindingsObserver::describeApplied() {
+  const ReportedLine& p = reported_;
   std::string effect;
   bool colourLine = false;
   for (int i = 0; i < p.changeCount; ++i) {
@@ -519,16 +367,16 @@ void Check::describeApplied() {
 
   const std::string_view number = p.words.word(4);
   if (p.numberSeen && colourLine) {
-    if (absent(number))
+    if (blankOrEmpty(number))
       warning(p.line, "no number after COLOR: it counts as 0");
     else if (!p.numberValid)
       warning(p.line, quoted(number) + " is not a number: it counts as 0");
   }
   if (p.numberSeen && p.rowKept) {
-    if (!absent(number) && !p.numberValid)
+    if (!blankOrEmpty(number) && !p.numberValid)
       warning(p.line, quoted(number) + " is not a number: it counts as 0, so the row stays " +
                           decimal(p.row));
-    else if (!absent(number))
+    else if (!blankOrEmpty(number))
       warning(p.line, "row code " + decimal(p.rowCode) +
                           " names no row (codes 1 to 4 are rows 1 to 4, 5 to 8 rows 16 to 19): "
                           "the row stays " +
@@ -552,18 +400,19 @@ void Check::describeApplied() {
   if (colourLine) {
     lastRead = 5;
     const std::string_view blink = p.words.word(5);
-    if (!absent(blink) && blink != "BLINK")
+    if (!blankOrEmpty(blink) && blink != "BLINK")
       warning(p.line, quoted(blink) + " is not BLINK: the colour does not blink");
   }
   for (int k = lastRead + 1; k <= kLineWords; ++k) {
-    if (absent(p.words.word(k))) continue;
+    if (blankOrEmpty(p.words.word(k))) continue;
     warning(p.line, quoted(p.words.word(k)) + " is not read: only words 1 to " + decimal(lastRead) +
                         " of this line count");
     break;
   }
 }
 
-void Check::entryRead(std::uint32_t line, int index, const MenuEntry& entry, std::size_t beyond) {
+void FindingsObserver::entryRead(std::uint32_t line, int index, const MenuEntry& entry,
+                                 std::size_t beyond) {
   flushDirective();
   const int key = (index - 1) % 10 + 1;
   const int page = (index - 1) / 10 + 1;
@@ -586,7 +435,7 @@ void Check::entryRead(std::uint32_t line, int index, const MenuEntry& entry, std
   quoteWarning(line, entry.parameters.view());
 
   const std::string_view path = trimmedRight(entry.program);
-  const bool named = !absent(entry.name);
+  const bool named = !blankOrEmpty(entry.name);
   if (path.empty()) {
     if (named)
       warning(line, where + " has no program: pressing it reports " + kLaunchErrorPrefix +
@@ -599,7 +448,7 @@ void Check::entryRead(std::uint32_t line, int index, const MenuEntry& entry, std
 }
 
 // Quote marks group nothing: no shell runs, so the program gets them inside its parameters.
-void Check::quoteWarning(std::uint32_t line, std::string_view parameters) {
+void FindingsObserver::quoteWarning(std::uint32_t line, std::string_view parameters) {
   if (parameters.find_first_of("\"'") == std::string_view::npos) return;
   std::string words;
   eachWord(parameters, [&](std::string_view word) {
@@ -612,7 +461,8 @@ void Check::quoteWarning(std::uint32_t line, std::string_view parameters) {
                     words);
 }
 
-void Check::programWarnings(std::uint32_t line, const std::string& where, std::string_view path) {
+void FindingsObserver::programWarnings(std::uint32_t line, const std::string& where,
+                                       std::string_view path) {
   encodingWarnings(line, "the program", path, "goes to the system");
   unixWordWarnings(line, "program", path);
   // The path the shell starts ends at a NUL.
@@ -636,68 +486,4 @@ void Check::programWarnings(std::uint32_t line, const std::string& where, std::s
   }
   warning(line, "program " + quoted(path) + ": " + why + "; " + where + " reports " +
                     kLaunchErrorPrefix + decimal(error) + hint);
-}
-
-// The lines of the file from line `from` on, counted through the same line rules.
-std::uint32_t linesFrom(ProfileOpener& files, const char* name, std::uint32_t from) {
-  ProfileLineReader file(files);
-  if (!file.open(name)) return 0;
-  bool end = false;
-  std::uint32_t count = 0;
-  while (file.line() < from && file.atEnd(end) && !end && file.skipLine()) {
-  }
-  while (file.atEnd(end) && !end && file.skipLine()) ++count;
-  file.close();
-  return count;
-}
-
-}  // namespace
-
-int checkProfile(const CommandLine& commandLine, ProfileOpener& files, ProgramFiles& programs,
-                 const GlyphTable& glyphs, CheckOutput& out) {
-  return checkProfile(profileName(commandLine), files, programs, glyphs, out);
-}
-
-int checkProfile(std::string_view name, ProfileOpener& files, ProgramFiles& programs,
-                 const GlyphTable& glyphs, CheckOutput& out, std::string_view why) {
-  Check check(name, programs, glyphs, out);
-  if (!why.empty()) check.note(0, std::string(why));
-  // The records read into, some kilobytes each, are on the heap rather than the stack.
-  const auto profile = std::make_unique<MenuProfile>();
-  {
-    const auto whole = std::make_unique<ProfileName>();
-    whole->assign(name);
-    if (!whole->tooLong()) check.setBareLineFeeds(findBareLineFeeds(files, whole->c_str()));
-  }
-  const std::unique_ptr<const ProfileOutcome> read(
-      new ProfileOutcome(readProfile(*profile, name, files, &check)));
-  const ProfileOutcome& outcome = *read;
-  check.finish();
-  if (outcome.status == ProfileOutcome::Status::openFailed) {
-    const int error = outcome.failure.error;
-    check.summarise();
-    check.error(0, "cannot be opened (" + std::string(std::strerror(error)) +
-                       "): the shell shows \"Error opening menu profile " + check.name() +
-                       "\" and ends with status " + decimal(runtimeErrorNumber(error)));
-    return kCheckUnreadable;
-  }
-  if (outcome.status == ProfileOutcome::Status::readFailed) {
-    Text<40> report = runtimeErrorReport(outcome.failure);
-    std::string text(report.view());
-    while (!text.empty() && (text.back() == '\r' || text.back() == '\n')) text.pop_back();
-    check.summarise();
-    check.error(outcome.failure.line, "reading fails: the shell writes \"" + text +
-                                          "\" and ends with status " +
-                                          decimal(runtimeErrorNumber(outcome.failure.error)));
-    return kCheckUnreadable;
-  }
-  if (check.unreadFrom() != 0) {
-    const std::uint32_t unread = linesFrom(files, outcome.name.c_str(), check.unreadFrom());
-    if (unread > 0)
-      check.warning(check.unreadFrom(),
-                    decimal(unread) + (unread == 1 ? " line" : " lines") +
-                        " from here on never read: the menu holds 30 entries at most");
-  }
-  check.summarise();
-  return check.warnings() > 0 ? kCheckWarnings : kCheckClean;
 }
