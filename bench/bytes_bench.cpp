@@ -50,7 +50,8 @@
 #include "console/term/terminfo/terminal_caps.h"
 #include "pty_shell.h"
 #include "shell/first_screen.h"
-#include "shell/profile_files.h"
+#include "shell/host/system_clock.h"
+#include "shell/host/system_profile_files.h"
 #include "shell/profile_reader.h"
 
 namespace {

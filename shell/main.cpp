@@ -17,21 +17,21 @@
 #include "console/term/output/screen_text.h"
 #include "console/term/terminfo/terminal_caps.h"
 #include "console/term/terminfo/terminfo_path.h"
-#include "shell/clock.h"
 #include "shell/escape_prefix.h"
 #include "shell/first_screen.h"
 #include "shell/hit_map.h"
-#include "shell/import_command.h"
+#include "shell/host/import_command.h"
+#include "shell/host/program_start.h"
+#include "shell/host/system_clock.h"
+#include "shell/host/system_profile_files.h"
+#include "shell/host/system_program_files.h"
 #include "shell/launch.h"
 #include "shell/open_failure.h"
 #include "shell/printable_name.h"
 #include "shell/profile.h"
 #include "shell/profile_check.h"
 #include "shell/profile_choice.h"
-#include "shell/profile_files.h"
 #include "shell/profile_reader.h"
-#include "shell/program_files.h"
-#include "shell/program_start.h"
 #include "shell/runtime_error.h"
 #include "shell/shell.h"
 
@@ -124,7 +124,7 @@ LoginProfiles loginProfiles() {
 
 // The profile named after the option, chosen by the rule of the shell's own command line; a
 // login shell's rule with `login`.
-ProfileChoice afterOption(int argc, char** argv, ProfileFiles& files,
+ProfileChoice afterOption(int argc, char** argv, ProfileOpener& files,
                           const LoginProfiles* login = nullptr) {
   // Asked for once a run: the command line is kept in static storage rather than on the stack.
   static const CommandLine arguments(argc - 1, argv + 1);

@@ -83,16 +83,11 @@ std::string decimal(long n) {
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 constexpr std::string_view kConvertHint = "menu_shell --import converts such a file";
 
-// The words of a text as the command-line rule cuts it: runs of bytes above the blank.
+// The words of a text as the command-line rule cuts it.
 template <typename Visit>
 void eachWord(std::string_view text, Visit visit) {
-  std::size_t i = 0;
-  while (i < text.size()) {
-    while (i < text.size() && static_cast<unsigned char>(text[i]) <= 32) ++i;
-    const std::size_t start = i;
-    while (i < text.size() && static_cast<unsigned char>(text[i]) > 32) ++i;
-    if (i > start) visit(text.substr(start, i - start));
-  }
+  std::size_t at = 0;
+  for (std::string_view word; !(word = nextWord(text, at)).empty();) visit(word);
 }
 
 // A word a Unix shell would expand: $NAME, ${NAME} or a leading ~.
@@ -120,7 +115,7 @@ struct BareLineFeeds {
 };
 
 // Looks at the raw bytes up to the first Ctrl-Z, which ends the profile.
-BareLineFeeds findBareLineFeeds(ProfileFiles& files, const char* name) {
+BareLineFeeds findBareLineFeeds(ProfileOpener& files, const char* name) {
   BareLineFeeds found;
   const HostResult<ByteSource*> opened = files.open(name);
   if (opened.error) return found;
@@ -644,8 +639,8 @@ void Check::programWarnings(std::uint32_t line, const std::string& where, std::s
 }
 
 // The lines of the file from line `from` on, counted through the same line rules.
-std::uint32_t linesFrom(ProfileFiles& files, const char* name, std::uint32_t from) {
-  ProfileFile file(files);
+std::uint32_t linesFrom(ProfileOpener& files, const char* name, std::uint32_t from) {
+  ProfileLineReader file(files);
   if (!file.open(name)) return 0;
   bool end = false;
   std::uint32_t count = 0;
@@ -658,12 +653,12 @@ std::uint32_t linesFrom(ProfileFiles& files, const char* name, std::uint32_t fro
 
 }  // namespace
 
-int checkProfile(const CommandLine& commandLine, ProfileFiles& files, ProgramFiles& programs,
+int checkProfile(const CommandLine& commandLine, ProfileOpener& files, ProgramFiles& programs,
                  const GlyphTable& glyphs, CheckOutput& out) {
   return checkProfile(profileName(commandLine), files, programs, glyphs, out);
 }
 
-int checkProfile(std::string_view name, ProfileFiles& files, ProgramFiles& programs,
+int checkProfile(std::string_view name, ProfileOpener& files, ProgramFiles& programs,
                  const GlyphTable& glyphs, CheckOutput& out, std::string_view why) {
   Check check(name, programs, glyphs, out);
   if (!why.empty()) check.note(0, std::string(why));

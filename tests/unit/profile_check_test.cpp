@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "shell/host/system_program_files.h"
 #include "shell/profile_reader.h"
 #include "support/memory_files.h"
 

@@ -481,6 +481,15 @@ struct Transition {
   std::string_view sgr;
 };
 
+// The case in the test's name: "07_to_0F_in_8_colours".
+void PrintTo(const Transition& t, std::ostream* os) {
+  const auto hex = [](std::uint8_t b) {
+    return std::string{"0123456789ABCDEF"[b >> 4], "0123456789ABCDEF"[b & 15]};
+  };
+  *os << hex(t.from) << "_to_" << hex(t.to)
+      << (t.colors == 0 ? "_without_colours" : "_in_" + std::to_string(t.colors) + "_colours");
+}
+
 class AttributeTransitionTest : public ::testing::TestWithParam<Transition> {};
 
 TEST_P(AttributeTransitionTest, SendsTheSmallestChange) {
@@ -519,7 +528,8 @@ INSTANTIATE_TEST_SUITE_P(
         Transition{8, 0x07, 0xCE, "\x1b[1m\x1b[5m\x1b[33;41m"},
         Transition{8, 0x8F, 0x0F, "\x1b[m\x1b[1m\x1b[37;40m"},
         // Without colours: bold for bright, blink as blink, never a colour.
-        Transition{0, 0x07, 0x17, ""}, Transition{0, 0x07, 0x8C, "\x1b[1m\x1b[5m"}));
+        Transition{0, 0x07, 0x17, ""}, Transition{0, 0x07, 0x8C, "\x1b[1m\x1b[5m"}),
+    ::testing::PrintToStringParamName());
 
 struct GlyphCase {
   std::uint8_t byte;
@@ -832,6 +842,11 @@ struct Size {
   int columns, rows;
 };
 
+// The size in the test's name: "80x25".
+void PrintTo(const Size& size, std::ostream* os) {
+  *os << size.columns << 'x' << size.rows;
+}
+
 class RendererReplayTest : public ::testing::TestWithParam<Size> {};
 
 TEST_P(RendererReplayTest, TerminalShowsTheModel) {
@@ -862,7 +877,8 @@ TEST_P(RendererReplayTest, TerminalShowsTheModel) {
 
 INSTANTIATE_TEST_SUITE_P(Sizes, RendererReplayTest,
                          ::testing::Values(Size{80, 25}, Size{80, 24}, Size{132, 43}, Size{40, 10},
-                                           Size{1, 1}, Size{100, 20}));
+                                           Size{1, 1}, Size{100, 20}),
+                         ::testing::PrintToStringParamName());
 
 // The emulator's row as text, box glyphs and all.
 std::string shownRow(const Emulator& term, int row, int columns) {

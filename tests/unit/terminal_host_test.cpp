@@ -27,7 +27,7 @@
 #include <unistd.h>
 
 #include "console/model/screen.h"
-#include "shell/program_start.h"
+#include "shell/host/program_start.h"
 #include "support/pseudo_terminal.h"
 
 namespace {
