@@ -16,6 +16,7 @@
 #include "console/term/host/terminal_host.h"
 #include "console/term/output/screen_text.h"
 #include "console/term/terminfo/terminal_caps.h"
+#include "console/term/terminfo/terminfo_path.h"
 #include "shell/escape_prefix.h"
 #include "shell/first_screen.h"
 #include "shell/hit_map.h"
@@ -170,7 +171,8 @@ int runPrint(int argc, char** argv) {
   std::string text;
   if (colours) {
     // The entry's buffer is on the heap: off the stack, and only the bytes read are touched.
-    const auto entry = std::make_unique<const TerminfoEntry>(std::getenv("TERM"));
+    const auto entry = std::make_unique<const TerminfoEntry>(std::getenv("TERM"),
+                                                             TerminfoPlaces::fromEnvironment());
     static const TerminalCaps caps = TerminalCaps::fromTerminfo(*entry);
     appendScreenText(screen, GlyphTable::utf8(), &caps, text);
   } else {
@@ -205,7 +207,9 @@ int main(int argc, char** argv) {
       .term = std::getenv("TERM"),
       .glyphs = GlyphTable::forEnvironmentLocale(),
       .loneEscapeWaitMs = kMenuLoneEscapeWaitMs,
-      .utf8WhereTheTerminalDecodesIt = GlyphTable::environmentLocaleIsC()};
+      .utf8WhereTheTerminalDecodesIt = GlyphTable::environmentLocaleIsC(),
+      .menuMouse = std::getenv("MENU_MOUSE"),
+      .terminfoPlaces = TerminfoPlaces::fromEnvironment()};
   if (const HostError error = host.start(STDIN_FILENO, STDOUT_FILENO, options)) {
     std::fprintf(stderr, "menu_shell: %s\n", error.reason);
     return 1;

@@ -638,9 +638,8 @@ TEST_F(TerminalHostTest, AHandOverAfterAClickDropsTheReportsQueued) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const int status = inChild([&] {
-      setenv("TERM", "xterm", 1);
       TerminalHost host;
-      if (host.start(slave_, slave_)) return 99;
+      if (host.start(slave_, slave_, {.term = "xterm"})) return 99;
       AnyPress map;
       host.usePointer(&map);
       host.show(screen);
