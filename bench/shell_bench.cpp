@@ -30,244 +30,17 @@
 
 #include "bench_figures.h"
 #include "pty_shell.h"
+#include "support/terminal_emulator.h"
 
 namespace {
 
 constexpr int kRows = 25, kColumns = 80;
 
-// Just enough of an xterm to know what the shell's output puts on the screen: cursor
-// addressing, erasing, colours and UTF-8 glyphs. Scrolling is not modelled (the shell never
-// scrolls the terminal); the cursor stays inside the window.
-class TerminalPicture {
- public:
-  struct Cell {
-    char32_t ch = U' ';
-    int fg = -1, bg = -1;  // -1 is the terminal's default colour
-    bool bold = false, blink = false;
-    bool operator==(const Cell&) const = default;
-  };
-
-  void feed(std::string_view bytes) {
-    for (char c : bytes) feedByte(static_cast<unsigned char>(c));
-  }
-
-  const Cell& cell(int row, int column) const { return cells_[row][column]; }
-
-  // The text of a row from column `column` (0-based), each cell's glyph as one character when
-  // it is ASCII, '?' otherwise.
-  std::string text(int row, int column, int length) const {
-    std::string s;
-    for (int c = column; c < column + length && c < kColumns; ++c) {
-      char32_t ch = cells_[row][c].ch;
-      s += ch < 128 ? static_cast<char>(ch) : '?';
-    }
-    return s;
-  }
-
- private:
-  enum class State { kText, kEscape, kCsi, kCharset };
-
-  void feedByte(unsigned char b) {
-    switch (state_) {
-      case State::kText:
-        text(b);
-        return;
-      case State::kEscape:
-        if (b == '[') {
-          state_ = State::kCsi;
-          params_.clear();
-          private_ = false;
-        } else if (b == '(' || b == ')') {
-          state_ = State::kCharset;
-        } else {
-          state_ = State::kText;  // other two-byte sequences change nothing shown here
-        }
-        return;
-      case State::kCharset:
-        state_ = State::kText;
-        return;
-      case State::kCsi:
-        if (b >= '0' && b <= '9') {
-          if (params_.empty()) params_.push_back(0);
-          params_.back() = params_.back() * 10 + (b - '0');
-        } else if (b == ';') {
-          if (params_.empty()) params_.push_back(0);
-          params_.push_back(0);
-        } else if (b == '?' || b == '>' || b == '=') {
-          private_ = true;
-        } else if (b >= 0x40 && b <= 0x7E) {
-          state_ = State::kText;
-          if (!private_) csi(static_cast<char>(b));
-        }
-        return;
-    }
-  }
-
-  int param(std::size_t i, int otherwise) const {
-    return i < params_.size() && params_[i] != 0 ? params_[i] : otherwise;
-  }
-
-  void csi(char final) {
-    switch (final) {
-      case 'H':
-      case 'f':
-        row_ = std::clamp(param(0, 1) - 1, 0, kRows - 1);
-        column_ = std::clamp(param(1, 1) - 1, 0, kColumns - 1);
-        pendingWrap_ = false;
-        break;
-      case 'A':
-        moveTo(row_ - param(0, 1), column_);
-        break;
-      case 'B':
-        moveTo(row_ + param(0, 1), column_);
-        break;
-      case 'C':
-        moveTo(row_, column_ + param(0, 1));
-        break;
-      case 'D':
-        moveTo(row_, column_ - param(0, 1));
-        break;
-      case 'G':
-        moveTo(row_, param(0, 1) - 1);
-        break;
-      case 'd':
-        moveTo(param(0, 1) - 1, column_);
-        break;
-      case 'J':
-        if (param(0, 0) == 2) {
-          for (int r = 0; r < kRows; ++r) erase(r, 0, kColumns);
-        } else if (param(0, 0) == 0) {
-          erase(row_, column_, kColumns);
-          for (int r = row_ + 1; r < kRows; ++r) erase(r, 0, kColumns);
-        }
-        break;
-      case 'K':
-        if (param(0, 0) == 0) erase(row_, column_, kColumns);
-        if (param(0, 0) == 1) erase(row_, 0, column_ + 1);
-        if (param(0, 0) == 2) erase(row_, 0, kColumns);
-        break;
-      case 'X':
-        erase(row_, column_, column_ + param(0, 1));
-        break;
-      case 'b':  // repeat the last glyph
-        for (int n = param(0, 1); n > 0; --n) put(last_);
-        break;
-      case 'm':
-        sgr();
-        break;
-      default:
-        break;
-    }
-  }
-
-  void sgr() {
-    if (params_.empty()) params_.push_back(0);
-    for (std::size_t i = 0; i < params_.size(); ++i) {
-      int p = params_[i];
-      if (p == 0) {
-        pen_ = Cell{};
-      } else if (p == 1) {
-        pen_.bold = true;
-      } else if (p == 5) {
-        pen_.blink = true;
-      } else if (p >= 30 && p <= 37) {
-        pen_.fg = p - 30;
-      } else if (p == 39) {
-        pen_.fg = -1;
-      } else if (p >= 40 && p <= 47) {
-        pen_.bg = p - 40;
-      } else if (p == 49) {
-        pen_.bg = -1;
-      } else if (p >= 90 && p <= 97) {
-        pen_.fg = p - 90 + 8;
-      } else if (p >= 100 && p <= 107) {
-        pen_.bg = p - 100 + 8;
-      } else if ((p == 38 || p == 48) && i + 2 < params_.size() && params_[i + 1] == 5) {
-        (p == 38 ? pen_.fg : pen_.bg) = params_[i + 2];
-        i += 2;
-      }
-    }
-  }
-
-  void moveTo(int row, int column) {
-    row_ = std::clamp(row, 0, kRows - 1);
-    column_ = std::clamp(column, 0, kColumns - 1);
-    pendingWrap_ = false;
-  }
-
-  // Erased cells take the current background, as on a terminal with back-colour erase.
-  void erase(int row, int from, int to) {
-    Cell blank;
-    blank.bg = pen_.bg;
-    for (int c = std::max(from, 0); c < std::min(to, kColumns); ++c) cells_[row][c] = blank;
-  }
-
-  void text(unsigned char b) {
-    if (utf8Left_ > 0 && (b & 0xC0) == 0x80) {
-      utf8_ = (utf8_ << 6) | (b & 0x3F);
-      if (--utf8Left_ == 0) put(utf8_);
-      return;
-    }
-    utf8Left_ = 0;
-    if (b == 0x1B) {
-      state_ = State::kEscape;
-    } else if (b == '\r') {
-      column_ = 0;
-      pendingWrap_ = false;
-    } else if (b == '\n') {
-      row_ = std::min(row_ + 1, kRows - 1);
-      pendingWrap_ = false;
-    } else if (b == '\b') {
-      moveTo(row_, column_ - 1);
-    } else if (b < 0x20 || b == 0x7F) {
-      // bell and other controls: nothing drawn
-    } else if (b < 0x80) {
-      put(b);
-    } else if ((b & 0xE0) == 0xC0) {
-      utf8_ = b & 0x1F;
-      utf8Left_ = 1;
-    } else if ((b & 0xF0) == 0xE0) {
-      utf8_ = b & 0x0F;
-      utf8Left_ = 2;
-    } else if ((b & 0xF8) == 0xF0) {
-      utf8_ = b & 0x07;
-      utf8Left_ = 3;
-    }
-  }
-
-  void put(char32_t ch) {
-    last_ = ch;
-    if (pendingWrap_) {
-      column_ = 0;
-      row_ = std::min(row_ + 1, kRows - 1);
-      pendingWrap_ = false;
-    }
-    Cell& cell = cells_[row_][column_];
-    cell = pen_;
-    cell.ch = ch;
-    if (column_ == kColumns - 1)
-      pendingWrap_ = true;
-    else
-      ++column_;
-  }
-
-  Cell cells_[kRows][kColumns];
-  Cell pen_;
-  int row_ = 0, column_ = 0;
-  bool pendingWrap_ = false;
-  State state_ = State::kText;
-  std::vector<int> params_;
-  bool private_ = false;
-  char32_t utf8_ = 0;
-  int utf8Left_ = 0;
-  char32_t last_ = U' ';
-};
-
-int changedCells(const TerminalPicture& before, const TerminalPicture& after) {
+int changedCells(const TerminalEmulator& before, const TerminalEmulator& after) {
   int n = 0;
   for (int r = 0; r < kRows; ++r)
     for (int c = 0; c < kColumns; ++c)
-      if (!(before.cell(r, c) == after.cell(r, c))) ++n;
+      if (!(before.at(r, c) == after.at(r, c))) ++n;
   return n;
 }
 
@@ -299,7 +72,7 @@ class ShellRun {
   Nanos startedAt() const { return startedAt_; }
   const std::string& output() const { return output_; }
   const std::vector<Chunk>& chunks() const { return chunks_; }
-  const TerminalPicture& picture() const { return picture_; }
+  const TerminalEmulator& picture() const { return picture_; }
   bool ended() const { return ended_; }
 
   // Waits up to timeoutMs for output and reads what has arrived; false when nothing came.
@@ -319,7 +92,7 @@ class ShellRun {
     }
     output_.append(buffer, static_cast<std::size_t>(n));
     chunks_.push_back({at, output_.size()});
-    picture_.feed(std::string_view(buffer, static_cast<std::size_t>(n)));
+    picture_.feedPart(std::string_view(buffer, static_cast<std::size_t>(n)));
     return true;
   }
 
@@ -388,7 +161,9 @@ class ShellRun {
   Nanos startedAt_ = 0;
   std::string output_;
   std::vector<Chunk> chunks_;
-  TerminalPicture picture_;
+  // The screen as an xterm shows it (erases fill with the background). What the emulator would
+  // not take from the renderer is drawn all the same; its errors are not looked at here.
+  TerminalEmulator picture_{kColumns, kRows, {.bce = true, .blank = U' '}};
   bool ended_ = false;
 };
 
@@ -440,7 +215,7 @@ std::string pageTurnProfile() {
 
 // Whether the picture shows page `page` (0 to 2): the names beside F1 to F10 at columns 20 and
 // 50 of rows 6, 8, ... 14.
-bool showsPage(const TerminalPicture& picture, int page) {
+bool showsPage(const TerminalEmulator& picture, int page) {
   for (int slot = 0; slot < 10; ++slot) {
     int row = 5 + 2 * (slot / 2);
     int column = slot % 2 == 0 ? 19 : 49;
@@ -453,9 +228,9 @@ constexpr std::string_view kKeyHelp = "PGDN : Next Menu";
 
 // The key help is on the screen (the frame is whole): looked for in the picture, since the
 // frame's bytes need not hold it as one piece of text.
-bool showsKeyHelp(const TerminalPicture& picture) {
+bool showsKeyHelp(const TerminalEmulator& picture) {
   for (int row = 0; row < kRows; ++row)
-    if (picture.text(row, 0, kColumns).find(kKeyHelp) != std::string::npos) return true;
+    if (picture.text(row).find(kKeyHelp) != std::string::npos) return true;
   return false;
 }
 constexpr std::string_view kPageDown = "\x1b[6~";
@@ -507,7 +282,7 @@ IdleFigures measureIdle(ShellRun& run, int seconds) {
   long long switches0 = contextSwitches(run.pid());
   std::size_t bytes0 = run.output().size();
   Nanos t0 = now(), t1 = t0 + Nanos{seconds} * 1000000000;
-  TerminalPicture before = run.picture();
+  TerminalEmulator before = run.picture();
   std::size_t updateStart = bytes0;
   for (Nanos t = now(); t < t1; t = now()) {
     // Each clock update is counted once its burst has gone quiet.
@@ -543,7 +318,7 @@ TurnFigures measurePageTurns(ShellRun& run, int turns) {
   int page = 0;
   for (int i = 0; i < turns; ++i) {
     int next = (page + 1) % 3;
-    TerminalPicture before = run.picture();
+    TerminalEmulator before = run.picture();
     std::size_t from = run.output().size();
     Nanos sent = now();
     run.send(kPageDown);
