@@ -9,3 +9,6 @@ class CheckOutput {
   virtual ~CheckOutput() = default;
   virtual void line(std::string_view text) = 0;
 };
+
+// Past this many notes and warnings the rest are only counted, by kind, in one last note.
+inline constexpr int kShownFindings = 300;

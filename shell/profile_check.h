@@ -20,9 +20,6 @@ inline constexpr int kCheckClean = 0;       // nothing ignored or suspicious
 inline constexpr int kCheckWarnings = 1;    // at least one warning
 inline constexpr int kCheckUnreadable = 2;  // the profile cannot be opened or read
 
-// Past this many notes and warnings the rest are only counted, by kind, in one last note.
-inline constexpr int kShownFindings = 300;
-
 // Checks the profile that the shell would read with this command line (its first parameter, or
 // "MENU.PRO"). Profile bytes are written as their code page 437 glyphs from `glyphs`.
 int checkProfile(const CommandLine& commandLine, ProfileOpener& files, ProgramFiles& programs,

@@ -488,6 +488,36 @@ TEST(ProfileCheck, ProfilesThatCannotBeOpenedOrRead) {
   }
 }
 
+// A file rewritten while it is checked: every open after the first finds other bytes. The check
+// reads it once, so its line feeds and its lines never read are those of the entries it lists.
+TEST(ProfileCheck, ReadsTheFileOnce) {
+  class Rewritten : public MemoryFiles {
+   public:
+    HostResult<ByteSource*> open(const char* name) override {
+      if (!opened.empty()) files["p.pro"].content = "MENU Other\r\n";
+      return MemoryFiles::open(name);
+    }
+  };
+  std::string content = "MENU T\r\n";
+  for (int i = 1; i <= 31; ++i) content += pad("Entry " + std::to_string(i), 20) + "/bin/ok\r\n";
+  content += "x\ny\r\n";
+  Rewritten files;
+  files.add("p.pro", content);
+  FakePrograms programs;
+  Lines out;
+  EXPECT_EQ(checkProfile(CommandLine("p.pro"), files, programs, GlyphTable::utf8(), out),
+            kCheckWarnings);
+  EXPECT_EQ(files.opened.size(), 1u);
+  EXPECT_EQ(out.lines, check(content).lines);
+  ASSERT_GE(out.lines.size(), 2u);
+  EXPECT_TRUE(out.lines.end()[-2].starts_with("p.pro:32: warning: 2 lines from here on never read"))
+      << out.lines.end()[-2];
+  EXPECT_TRUE(
+      out.lines.back().starts_with("p.pro:33: warning: line feed without a carriage "
+                                   "return: a line ends"))
+      << out.lines.back();
+}
+
 // Files written on Unix: each kind of text the shell reads otherwise than an editor shows it.
 TEST(ProfileCheck, WarnsOfWhatAUnixEditorWrites) {
   const std::string menu = "MENU T\r\n";

@@ -448,7 +448,7 @@ void TerminalHost::pauseForKey(std::string_view line) {
       // As at the menu: waiting keys discarded, "^C" where the cursor stands, status 255.
       discardKeys();
       output_.write("^C\r\n", 4);
-      requestEnd(255);
+      requestEnd(kInterruptStatus);
       return;
     }
     long now = monotonicMs();
