@@ -12,6 +12,7 @@
 #include <string>
 
 #include "console/model/command_line.h"
+#include "shell/host/system_profile_files.h"
 #include "shell/profile.h"
 #include "shell/profile_reader.h"
 

@@ -46,7 +46,9 @@ int main(int argc, char** argv) {
       .leaveKeysQueued = true,
       .term = std::getenv("TERM"),
       .glyphs = GlyphTable::forEnvironmentLocale(),
-      .utf8WhereTheTerminalDecodesIt = GlyphTable::environmentLocaleIsC()};
+      .utf8WhereTheTerminalDecodesIt = GlyphTable::environmentLocaleIsC(),
+      .menuMouse = std::getenv("MENU_MOUSE"),
+      .terminfoPlaces = TerminfoPlaces::fromEnvironment()};
   if (const HostError error = host.start(STDIN_FILENO, STDOUT_FILENO, options)) {
     std::fprintf(stderr, "param_demo: %s\n", error.reason);
     return 1;

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <string_view>
 
+#include "console/model/command_line.h"
 #include "console/model/console.h"
 
 // The parameters of main's arguments by the command-line rule (argv[1] onwards joined with
@@ -20,13 +21,8 @@ class Parameters {
     int number = 0;
     for (int i = 1; i < argc_ && argv_[i] != nullptr; ++i) {
       const std::string_view argument(argv_[i]);
-      std::size_t k = 0;
-      while (k < argument.size()) {
-        while (k < argument.size() && static_cast<unsigned char>(argument[k]) <= 32) ++k;
-        const std::size_t start = k;
-        while (k < argument.size() && static_cast<unsigned char>(argument[k]) > 32) ++k;
-        if (k > start) f(++number, argument.substr(start, k - start));
-      }
+      std::size_t at = 0;
+      for (std::string_view word; !(word = nextWord(argument, at)).empty();) f(++number, word);
     }
   }
 

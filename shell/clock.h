@@ -1,4 +1,5 @@
-// The system clock and calendar as the shell reads them, in local time.
+// The clock and calendar as the shell reads them, in local time (shell/host/system_clock.h is
+// the machine's).
 #pragma once
 
 #include <cstdint>
@@ -18,12 +19,4 @@ class Clock {
   virtual CalendarDate currentDate() = 0;
   // Milliseconds until the second value changes, at least 1.
   virtual int millisToNextSecond() = 0;
-};
-
-// The machine's clock, honouring TZ.
-class SystemClock : public Clock {
- public:
-  TimeOfDay currentTime() override;
-  CalendarDate currentDate() override;
-  int millisToNextSecond() override;
 };

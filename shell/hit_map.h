@@ -4,7 +4,7 @@
 #pragma once
 
 #include "console/model/pointer_map.h"
-#include "shell/screen.h"
+#include "shell/menu_screen.h"
 
 class MenuHitMap : public PointerMap {
  public:

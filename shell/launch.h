@@ -5,8 +5,8 @@
 #include <string_view>
 
 #include "console/model/console.h"
+#include "shell/menu_screen.h"
 #include "shell/profile.h"
-#include "shell/screen.h"
 
 // Starts a program file with a command tail and waits until it ends. Gives 0 when the program
 // ran (whatever its exit status), else the error number of the failed start: a LaunchError or

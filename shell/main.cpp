@@ -16,21 +16,22 @@
 #include "console/term/host/terminal_host.h"
 #include "console/term/output/screen_text.h"
 #include "console/term/terminfo/terminal_caps.h"
-#include "shell/clock.h"
+#include "console/term/terminfo/terminfo_path.h"
 #include "shell/escape_prefix.h"
 #include "shell/first_screen.h"
 #include "shell/hit_map.h"
-#include "shell/import_command.h"
+#include "shell/host/import_command.h"
+#include "shell/host/program_start.h"
+#include "shell/host/system_clock.h"
+#include "shell/host/system_profile_files.h"
+#include "shell/host/system_program_files.h"
 #include "shell/launch.h"
 #include "shell/open_failure.h"
 #include "shell/printable_name.h"
 #include "shell/profile.h"
 #include "shell/profile_check.h"
 #include "shell/profile_choice.h"
-#include "shell/profile_files.h"
 #include "shell/profile_reader.h"
-#include "shell/program_files.h"
-#include "shell/program_start.h"
 #include "shell/runtime_error.h"
 #include "shell/shell.h"
 
@@ -123,7 +124,7 @@ LoginProfiles loginProfiles() {
 
 // The profile named after the option, chosen by the rule of the shell's own command line; a
 // login shell's rule with `login`.
-ProfileChoice afterOption(int argc, char** argv, ProfileFiles& files,
+ProfileChoice afterOption(int argc, char** argv, ProfileOpener& files,
                           const LoginProfiles* login = nullptr) {
   // Asked for once a run: the command line is kept in static storage rather than on the stack.
   static const CommandLine arguments(argc - 1, argv + 1);
@@ -170,7 +171,8 @@ int runPrint(int argc, char** argv) {
   std::string text;
   if (colours) {
     // The entry's buffer is on the heap: off the stack, and only the bytes read are touched.
-    const auto entry = std::make_unique<const TerminfoEntry>(std::getenv("TERM"));
+    const auto entry = std::make_unique<const TerminfoEntry>(std::getenv("TERM"),
+                                                             TerminfoPlaces::fromEnvironment());
     static const TerminalCaps caps = TerminalCaps::fromTerminfo(*entry);
     appendScreenText(screen, GlyphTable::utf8(), &caps, text);
   } else {
@@ -205,7 +207,9 @@ int main(int argc, char** argv) {
       .term = std::getenv("TERM"),
       .glyphs = GlyphTable::forEnvironmentLocale(),
       .loneEscapeWaitMs = kMenuLoneEscapeWaitMs,
-      .utf8WhereTheTerminalDecodesIt = GlyphTable::environmentLocaleIsC()};
+      .utf8WhereTheTerminalDecodesIt = GlyphTable::environmentLocaleIsC(),
+      .menuMouse = std::getenv("MENU_MOUSE"),
+      .terminfoPlaces = TerminfoPlaces::fromEnvironment()};
   if (const HostError error = host.start(STDIN_FILENO, STDOUT_FILENO, options)) {
     std::fprintf(stderr, "menu_shell: %s\n", error.reason);
     return 1;

@@ -11,29 +11,20 @@
 
 #include "console/model/command_line.h"
 #include "console/model/cp437.h"
-#include "shell/profile_files.h"
+#include "shell/check_report.h"
+#include "shell/profile_lines.h"
 #include "shell/program_files.h"
-
-// Where the findings go, one line at a time, without the line end.
-class CheckOutput {
- public:
-  virtual ~CheckOutput() = default;
-  virtual void line(std::string_view text) = 0;
-};
 
 // The check's exit statuses.
 inline constexpr int kCheckClean = 0;       // nothing ignored or suspicious
 inline constexpr int kCheckWarnings = 1;    // at least one warning
 inline constexpr int kCheckUnreadable = 2;  // the profile cannot be opened or read
 
-// Past this many notes and warnings the rest are only counted, by kind, in one last note.
-inline constexpr int kShownFindings = 300;
-
 // Checks the profile that the shell would read with this command line (its first parameter, or
 // "MENU.PRO"). Profile bytes are written as their code page 437 glyphs from `glyphs`.
-int checkProfile(const CommandLine& commandLine, ProfileFiles& files, ProgramFiles& programs,
+int checkProfile(const CommandLine& commandLine, ProfileOpener& files, ProgramFiles& programs,
                  const GlyphTable& glyphs, CheckOutput& out);
 // The same for the profile named `name`, whole; `why`, when not empty, is said first as a note
 // on the file (why this profile was the one checked).
-int checkProfile(std::string_view name, ProfileFiles& files, ProgramFiles& programs,
+int checkProfile(std::string_view name, ProfileOpener& files, ProgramFiles& programs,
                  const GlyphTable& glyphs, CheckOutput& out, std::string_view why = {});

@@ -22,7 +22,7 @@ std::string everyUserProfilePath(const LoginProfiles& login) {
 }
 
 ProfileChoice chooseProfile(const CommandLine& commandLine, const char* fromEnvironment,
-                            const LoginProfiles* login, ProfileFiles& files) {
+                            const LoginProfiles* login, ProfileOpener& files) {
   using Source = ProfileChoice::Source;
   ProfileChoice choice;
   if (commandLine.argumentCount() > 0) {

@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "console/model/command_line.h"
-#include "shell/profile_files.h"
+#include "shell/profile_lines.h"
 #include "shell/profile_reader.h"
 
 inline constexpr char kProfileVariable[] = "MENU_PROFILE";
@@ -30,7 +30,7 @@ struct ProfileChoice {
 // The profile of this command line. `fromEnvironment` is MENU_PROFILE's value (nullptr when
 // unset); `login` is null outside a login shell. The system's profiles count when they exist.
 ProfileChoice chooseProfile(const CommandLine& commandLine, const char* fromEnvironment,
-                            const LoginProfiles* login, ProfileFiles& files);
+                            const LoginProfiles* login, ProfileOpener& files);
 
 // FOLDER/USER.PRO, or empty when the user's name is missing or is no file name of that folder
 // (empty, ".", "..", or with a "/").

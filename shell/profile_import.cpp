@@ -9,6 +9,7 @@
 #include "console/model/cp437.h"
 #include "shell/printable_name.h"
 #include "shell/profile.h"
+#include "shell/profile_check.h"
 #include "shell/split_line.h"
 #include "shell/utf8_text.h"
 
@@ -265,7 +266,7 @@ int importProfile(std::string_view name, std::string_view input, std::string& ou
 namespace {
 
 // The imported profile, in memory, whatever name it is opened by.
-class ImportedFile : public ProfileFiles {
+class ImportedFile : public ProfileOpener {
  public:
   explicit ImportedFile(std::string_view text) { source_.text = text; }
   HostResult<ByteSource*> open(const char*) override {

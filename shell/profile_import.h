@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "shell/profile_check.h"
+#include "shell/check_report.h"
 #include "shell/program_files.h"
 
 // The import's exit statuses.

@@ -17,7 +17,7 @@ constexpr std::size_t kDirectiveColumns = 80;
 
 // Whether a word is the keyword, byte for byte. Keywords are a few bytes long: comparing them
 // in place is cheaper than a library call per comparison, and a profile has millions of them.
-constexpr bool is(std::string_view word, std::string_view keyword) {
+constexpr bool isKeyword(std::string_view word, std::string_view keyword) {
   if (word.size() != keyword.size()) return false;
   for (std::size_t i = 0; i < word.size(); ++i)
     if (word[i] != keyword[i]) return false;
@@ -60,7 +60,7 @@ constexpr NarrowColour kNarrowColours[] = {
 
 // The frame that BAR1 to BAR4 names, 0 to 3, or -1.
 constexpr int frameOf(std::string_view item) {
-  if (item.size() == 4 && is(item.substr(0, 3), "BAR") && item[3] >= '1' && item[3] <= '4')
+  if (item.size() == 4 && isKeyword(item.substr(0, 3), "BAR") && item[3] >= '1' && item[3] <= '4')
     return item[3] - '1';
   return -1;
 }
@@ -76,7 +76,7 @@ std::int16_t readNumber(std::string_view word, ProfileObserver* observer) {
 
 bool isItem(std::string_view item) {
   for (std::string_view k : kProfileItems)
-    if (is(item, k)) return true;
+    if (isKeyword(item, k)) return true;
   return false;
 }
 
@@ -85,10 +85,10 @@ bool isItem(std::string_view item) {
 constexpr bool itemsMatchColours() {
   std::size_t rows = 0;
   for (std::string_view item : kProfileItems) {
-    if (is(item, kPauseItem)) continue;
+    if (isKeyword(item, kPauseItem)) continue;
     std::size_t found = frameOf(item) >= 0 ? 1 : 0;
-    for (const WideColour& c : kWideColours) found += is(item, c.item);
-    for (const NarrowColour& c : kNarrowColours) found += is(item, c.item);
+    for (const WideColour& c : kWideColours) found += isKeyword(item, c.item);
+    for (const NarrowColour& c : kNarrowColours) found += isKeyword(item, c.item);
     if (found != 1) return false;
     if (frameOf(item) < 0) ++rows;
   }
@@ -99,7 +99,7 @@ static_assert(itemsMatchColours());
 // False when the item has no shown flag.
 bool setShown(MenuProfile& profile, std::string_view item, std::uint8_t shown,
               std::string_view number, ProfileObserver* observer) {
-  if (is(item, kPauseItem)) {
+  if (isKeyword(item, kPauseItem)) {
     profile.pauseAfterProgram = shown;
     if (observer) observer->settingChanged(kPauseItem, Setting::shown, shown);
     return true;
@@ -110,7 +110,7 @@ bool setShown(MenuProfile& profile, std::string_view item, std::uint8_t shown,
     return true;
   }
   for (const Shown& s : kShownItems) {
-    if (!is(item, s.item)) continue;
+    if (!isKeyword(item, s.item)) continue;
     profile.*s.flag = shown;
     if (observer) observer->settingChanged(s.item, Setting::shown, shown);
     if (shown) {
@@ -134,14 +134,14 @@ bool setColour(MenuProfile& profile, std::string_view item, std::int16_t colour,
     return true;
   }
   for (const WideColour& c : kWideColours) {
-    if (is(item, c.item)) {
+    if (isKeyword(item, c.item)) {
       profile.*c.colour = colour;
       if (observer) observer->settingChanged(c.item, Setting::colour, colour);
       return true;
     }
   }
   for (const NarrowColour& c : kNarrowColours) {
-    if (is(item, c.item)) {
+    if (isKeyword(item, c.item)) {
       profile.*c.colour = lowByte(colour);
       if (observer) observer->settingChanged(c.item, Setting::colour, profile.*c.colour);
       return true;
@@ -151,7 +151,7 @@ bool setColour(MenuProfile& profile, std::string_view item, std::int16_t colour,
 }
 
 // Reads the entry lines after the MENU line; false when the file fails.
-bool readMenuBlock(MenuProfile& profile, ProfileFile& file, ProfileObserver* observer) {
+bool readMenuBlock(MenuProfile& profile, ProfileLineReader& file, ProfileObserver* observer) {
   int i = 0;
   bool end = false;
   do {
@@ -181,13 +181,13 @@ void applyDirective(MenuProfile& profile, const DirectiveWords& words, ProfileOb
   const std::string_view item = words.word(2);
   const std::string_view action = words.word(3);
   bool applied = false;
-  if (is(action, "OFF")) {
+  if (isKeyword(action, "OFF")) {
     applied = setShown(profile, item, 0, {}, observer);
-  } else if (is(action, "ON")) {
+  } else if (isKeyword(action, "ON")) {
     applied = setShown(profile, item, 1, words.word(4), observer);
-  } else if (is(action, "COLOR")) {
+  } else if (isKeyword(action, "COLOR")) {
     std::int16_t colour = readNumber(words.word(4), observer);
-    if (is(words.word(5), "BLINK"))
+    if (isKeyword(words.word(5), "BLINK"))
       colour = static_cast<std::int16_t>(static_cast<std::uint16_t>(colour) + 128u);
     applied = setColour(profile, item, colour, observer);
   } else {
@@ -203,17 +203,17 @@ std::string_view profileName(const CommandLine& commandLine) {
 }
 
 ProfileOutcome readProfile(MenuProfile& profile, const CommandLine& commandLine,
-                           ProfileFiles& files, ProfileObserver* observer) {
+                           ProfileOpener& files, ProfileObserver* observer) {
   return readProfile(profile, profileName(commandLine), files, observer);
 }
 
-ProfileOutcome readProfile(MenuProfile& profile, std::string_view name, ProfileFiles& files,
+ProfileOutcome readProfile(MenuProfile& profile, std::string_view name, ProfileOpener& files,
                            ProfileObserver* observer) {
   setDefaults(profile);
   ProfileOutcome outcome;
   outcome.name.assign(name);
 
-  ProfileFile file(files);
+  ProfileLineReader file(files);
   // A name the system cannot take is never cut to one it can: that would be another file.
   if (outcome.name.tooLong() || !file.open(outcome.name.c_str())) {
     outcome.status = ProfileOutcome::Status::openFailed;
@@ -241,7 +241,7 @@ ProfileOutcome readProfile(MenuProfile& profile, std::string_view name, ProfileF
     } else {
       splitDirective(line, lead);
     }
-    const bool set = is(lead.word(1), "SET");
+    const bool set = isKeyword(lead.word(1), "SET");
     const bool menu = lead.word(1).starts_with("MENU");
     if (set) applyDirective(profile, lead, observer);
     if (menu) {

@@ -11,7 +11,7 @@
 #include "console/model/command_line.h"
 #include "console/model/text.h"
 #include "shell/profile.h"
-#include "shell/profile_files.h"
+#include "shell/profile_lines.h"
 #include "shell/split_line.h"
 
 inline constexpr std::string_view kDefaultProfileName = "MENU.PRO";
@@ -96,9 +96,9 @@ std::string_view profileName(const CommandLine& commandLine);
 // Sets the defaults, then reads the file named by the first parameter of commandLine, else
 // "MENU.PRO", once from front to back, and closes it. An observer hears what each line does.
 ProfileOutcome readProfile(MenuProfile& profile, const CommandLine& commandLine,
-                           ProfileFiles& files, ProfileObserver* observer = nullptr);
+                           ProfileOpener& files, ProfileObserver* observer = nullptr);
 // The same for the file named `name`, whole.
-ProfileOutcome readProfile(MenuProfile& profile, std::string_view name, ProfileFiles& files,
+ProfileOutcome readProfile(MenuProfile& profile, std::string_view name, ProfileOpener& files,
                            ProfileObserver* observer = nullptr);
 
 // Applies the SET line cut into words; lines whose item or action is unknown change nothing.

@@ -1,4 +1,5 @@
-// Whether the program files of the entries can be started, found out without starting them.
+// Whether the program files of the entries can be started, found out without starting them
+// (shell/host/system_program_files.h asks the machine).
 #pragma once
 
 #include <cstdint>
@@ -18,14 +19,4 @@ class ProgramFiles {
   // it: the first PATH directory that holds such a file that can be started. Empty when none
   // does. The menu itself never searches PATH; this tells a user what to write instead.
   virtual std::string onPath(const char* /*name*/) { return {}; }
-};
-
-// The machine's files, looked at from the current directory as the shell starts them. A
-// regular file the user may execute still fails to start when it is neither an ELF program nor
-// a script whose #! interpreter can be started (11, or the interpreter's 2 or 5).
-class SystemProgramFiles : public ProgramFiles {
- public:
-  std::int16_t launchError(const char* path) override;
-  std::string scriptInterpreter(const char* path) override;
-  std::string onPath(const char* name) override;
 };

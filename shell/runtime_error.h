@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "console/model/text.h"
-#include "shell/profile_files.h"
+#include "shell/profile_lines.h"
 
 // The platform's error number as the run-time error report shows it and the program's exit
 // status: its low 8 bits, never 0.

@@ -3,6 +3,12 @@
 // waits costs no processor time.
 #include "shell/shell.h"
 
+namespace {
+// The scan code just before F1's: F1 (59) starts entry 1 of the page, F10 (68) entry 10, and
+// entries are counted from 1.
+constexpr int kScanBeforeF1 = scan::kF1 - 1;
+}  // namespace
+
 Text<255> framedTitle(std::string_view title) {
   Text<255> framed(" ");
   framed.append(title);
@@ -41,7 +47,7 @@ void MenuShell::pass() {
   console_.setForeground(7);
   console_.setBackground(0);
   if (lastKey_ >= scan::kF1 && lastKey_ <= scan::kF10) {
-    launcher_.launchEntry(profile_.pageBase + lastKey_ - 58);
+    launcher_.launchEntry(profile_.pageBase + lastKey_ - kScanBeforeF1);
   } else if (lastKey_ == scan::kPageUp) {
     turnPage(PageDirection::kPrevious);
   } else if (lastKey_ == scan::kPageDown) {

@@ -11,8 +11,8 @@
 #include "shell/clock.h"
 #include "shell/escape_prefix.h"
 #include "shell/launch.h"
+#include "shell/menu_screen.h"
 #include "shell/profile.h"
-#include "shell/screen.h"
 
 // The title as the menu shows it: one blank on each side.
 Text<255> framedTitle(std::string_view title);

@@ -9,6 +9,7 @@ set(LAYER_PROBES
   "console_output   console/term/output/renderer.h          console/term/input/key_decoder.h"
   "console_term     console/term/host/terminal_host.h       shell/profile.h"
   "shell_core       shell/profile_check.h                   console/term/terminfo/terminal_caps.h"
+  "shell_host       shell/host/system_clock.h               console/term/host/terminal_host.h"
   "param_demo       console/term/host/terminal_host.h       shell/profile.h")
 foreach(probe ${LAYER_PROBES})
   string(REGEX REPLACE " +" ";" probe "${probe}")

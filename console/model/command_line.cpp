@@ -23,15 +23,13 @@ void CommandLine::appendTail(std::string_view s) {
 }
 
 void CommandLine::split() {
-  std::size_t i = 0;
-  while (i < size_ && count_ < kMaxParameters) {
-    // Bytes 0 to 32 separate parameters, however many stand together.
-    while (i < size_ && static_cast<unsigned char>(text_[i]) <= 32) ++i;
-    if (i == size_) break;
-    const std::size_t start = i;
-    while (i<size_&& static_cast<unsigned char>(text_[i])> 32) ++i;
-    start_[count_] = static_cast<std::uint16_t>(start);
-    length_[count_] = static_cast<std::uint16_t>(i - start);
+  const std::string_view text = tail();
+  std::size_t at = 0;
+  while (count_ < kMaxParameters) {
+    const std::string_view word = nextWord(text, at);
+    if (word.empty()) break;
+    start_[count_] = static_cast<std::uint16_t>(word.data() - text_);
+    length_[count_] = static_cast<std::uint16_t>(word.size());
     ++count_;
   }
 }

@@ -9,6 +9,22 @@
 #include <cstdint>
 #include <string_view>
 
+// The word rule, the one place it is written: bytes above 32 make words, and bytes 0 to 32
+// separate them, however many stand together. The shell's parameters, the parameters a started
+// program gets, the profile check's words and param_demo's lines all follow it.
+constexpr bool isWordByte(char c) {
+  return static_cast<unsigned char>(c) > 32;
+}
+
+// The next word of text at or after `at`, which is left just past it; empty, with `at` at the
+// end of text, when no word is left.
+constexpr std::string_view nextWord(std::string_view text, std::size_t& at) {
+  while (at < text.size() && !isWordByte(text[at])) ++at;
+  const std::size_t start = at;
+  while (at < text.size() && isWordByte(text[at])) ++at;
+  return text.substr(start, at - start);
+}
+
 class CommandLine {
  public:
   static constexpr std::size_t kMaxTail = 4096;

@@ -16,7 +16,7 @@ void Console::actOnInterrupt() {
   ringBells();
   // The "^C" is the last thing shown: the end freezes the display.
   host_.show(screen_);
-  host_.requestEnd(255);
+  host_.requestEnd(kInterruptStatus);
 }
 
 void Console::writeText(std::string_view s) {

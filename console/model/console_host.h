@@ -16,6 +16,9 @@ struct ProgramEnd {
   bool operator==(const ProgramEnd&) const = default;
 };
 
+// The exit status after the interrupt key (Ctrl-C) ended the program.
+inline constexpr int kInterruptStatus = 255;
+
 class ConsoleHost {
  public:
   virtual ~ConsoleHost() = default;

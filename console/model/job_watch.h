@@ -20,10 +20,14 @@ class JobWatch {
   virtual ProgramEnd waitForJob(pid_t pid) = 0;
 };
 
+// The status of a process that a signal ended: this plus the signal, as shells report it.
+inline constexpr int kSignalStatusBase = 128;
+
 // How a program ended, from the status waitpid gave for it: its exit status, or the signal
-// that ended it (with 128 + the signal as its status, as shells report it).
+// that ended it (with kSignalStatusBase + the signal as its status).
 inline ProgramEnd programEndFrom(int waitStatus) {
   if (WIFEXITED(waitStatus)) return {WEXITSTATUS(waitStatus), 0};
-  if (WIFSIGNALED(waitStatus)) return {128 + WTERMSIG(waitStatus), WTERMSIG(waitStatus)};
+  if (WIFSIGNALED(waitStatus))
+    return {kSignalStatusBase + WTERMSIG(waitStatus), WTERMSIG(waitStatus)};
   return {};
 }

@@ -26,7 +26,7 @@ wait_row 6 "${reference[6]}" || e2e_fail "no redraw after 1x1"
 sleep 0.1
 e2e_capture
 check_menu "after 1x1" faults_menu_80x25
-# ... and while a program runs; the menu comes back whole at the size the pane has then.
+# Resizes while a program runs: the menu comes back whole at the size the pane has then.
 e2e_keys F8
 e2e_wait_for "waiting" || e2e_fail "the waiting program did not start"
 resize 100 30

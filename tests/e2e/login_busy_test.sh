@@ -4,7 +4,7 @@
 source "$(dirname "$0")/lib.sh" "$1"
 source "$E2E_DIR/login_lib.sh"
 
-# 5a. End signals and Ctrl-C while the shell reads a huge profile end it within a second.
+# End signals and Ctrl-C while the shell reads a huge profile end it within a second.
 truncate -s 1T "$work/huge.pro"
 for ender in TERM HUP C-c; do
   e2e_start 80 25 "$shell" huge.pro
@@ -22,7 +22,7 @@ for ender in TERM HUP C-c; do
 done
 rm -f "$work/huge.pro"
 
-# 5b. A terminal that stops taking output (its reader stopped): SIGTERM still ends the shell
+# A terminal that stops taking output (its reader stopped): SIGTERM still ends the shell
 # within a second, and the modes are back once the terminal reads again.
 e2e_start 80 25 "$shell" login.pro
 e2e_menu_shown || e2e_fail "no menu before the terminal stops reading"

@@ -4,7 +4,7 @@
 source "$(dirname "$0")/lib.sh" "$1"
 source "$E2E_DIR/login_lib.sh"
 
-# 1. The terminal hangs up and no SIGHUP comes (the shell in a session of its own, as under
+# The terminal hangs up and no SIGHUP comes (the shell in a session of its own, as under
 # setsid or su -c): the shell ends as after SIGHUP, status 129, within 3 s, having used well
 # under a second of processor time; a program that runs gets the SIGHUP first.
 for running in none entry; do

@@ -4,8 +4,8 @@
 source "$(dirname "$0")/lib.sh" "$1"
 source "$E2E_DIR/login_lib.sh"
 
-# 8. An end signal while an entry runs reaches the whole job: the script and the sleep it
-# started are gone with the shell.
+# An end signal while an entry runs reaches the whole job: the script and the sleep it started
+# are gone with the shell.
 rm -f "$work/job.pid"
 e2e_start 80 25 "$shell" login.pro
 e2e_menu_shown || e2e_fail "no menu before the job"
@@ -21,7 +21,7 @@ e2e_expect "the job's script after SIGTERM" gone "$(e2e_alive "$job")"
 e2e_expect "the job's sleep after SIGTERM" gone "$(e2e_alive "$sleeper")"
 e2e_modes_kept "SIGTERM with a job"
 
-# ... and the keyboard's signals reach the job, never the shell: Ctrl-C goes to the program's
+# The keyboard's signals reach the job, never the shell: Ctrl-C goes to the program's
 # trap, Ctrl-\ ends the program, Ctrl-Z stops it and the shell continues it.
 rm -f "$work/trap.log"
 e2e_start 80 25 "$shell" login.pro

@@ -4,8 +4,8 @@
 source "$(dirname "$0")/lib.sh" "$1"
 source "$E2E_DIR/login_lib.sh"
 
-# 6. Every signal whose default action ends a process: the terminal restored (modes, cursor
-# shown), then the shell ends by that signal.
+# Every signal whose default action ends a process: the terminal restored (modes, cursor shown),
+# then the shell ends by that signal.
 for signal in QUIT USR1 USR2 ALRM PIPE XCPU XFSZ VTALRM PROF SEGV BUS FPE ILL ABRT; do
   e2e_start 80 25 "$shell" login.pro
   e2e_menu_shown || e2e_fail "no menu before SIG$signal"

@@ -4,7 +4,7 @@
 source "$(dirname "$0")/lib.sh" "$1"
 source "$E2E_DIR/login_lib.sh"
 
-# 2. SIGTSTP where nothing can continue the shell (the pane's process group is orphaned, as a
+# SIGTSTP where nothing can continue the shell (the pane's process group is orphaned, as a
 # login shell's is): no stop, the menu goes on. Ctrl-Z pasted after F1 does not stop it either.
 e2e_start 80 25 "$shell" login.pro
 e2e_menu_shown || e2e_fail "no menu before SIGTSTP"
@@ -17,7 +17,7 @@ e2e_keys M-x
 e2e_expect "status after SIGTSTP in an orphaned group" 0 "$(e2e_wait_exit)"
 e2e_modes_kept "SIGTSTP in an orphaned group"
 
-# 3. Programs that stop themselves are continued: a script doing kill -STOP $$, and bash's
+# Programs that stop themselves are continued: a script doing kill -STOP $$, and bash's
 # suspend; the menu comes back after each.
 rm -f "$work/stopper.log"
 e2e_start 80 25 "$shell" login.pro

@@ -34,7 +34,7 @@ class MemorySource : public ByteSource {
 };
 
 // The one file, from its start at every open.
-class OneFile : public ProfileFiles {
+class OneFile : public ProfileOpener {
  public:
   OneFile(const std::uint8_t* data, std::size_t size)
       : source_(data, size), data_(data), size_(size) {}

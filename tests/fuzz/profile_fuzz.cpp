@@ -44,7 +44,7 @@ class MemorySource : public ByteSource {
   std::size_t delivered_ = 0;
 };
 
-class OneFile : public ProfileFiles {
+class OneFile : public ProfileOpener {
  public:
   explicit OneFile(MemorySource& source) : source_(source) {}
   FUZZ_HARNESS HostResult<ByteSource*> open(const char* name) override {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/profile_files.h"
+#include "shell/profile_lines.h"
 
 // A file in memory, handed out a few bytes per read, with an optional failing read (the first
 // read that would deliver the byte at failAt) and an optional failing close.
@@ -37,7 +37,7 @@ class MemorySource : public ByteSource {
   }
 };
 
-class MemoryFiles : public ProfileFiles {
+class MemoryFiles : public ProfileOpener {
  public:
   std::map<std::string, MemorySource> files;
   std::vector<std::string> opened;

@@ -84,4 +84,27 @@ TEST(CommandLine, CutsAtTheStorageLimits) {
   EXPECT_EQ(cut.argument(2), "ab");
 }
 
+// The word rule on its own, as the profile check and param_demo use it: every byte from 0 to 32
+// separates, every byte above makes words, and the position ends past the last word.
+TEST(WordRule, NextWordTakesTheRunsAboveBlank) {
+  const struct {
+    std::string text;
+    Params want;
+  } cases[] = {
+      {"", {}},
+      {std::string("\0\x01 \x20", 4), {}},
+      {"!a\x7f", {"!a\x7f"}},
+      {std::string(" x\0y\x1fz  ", 8), {"x", "y", "z"}},
+      {"\x80\xff \x21", {"\x80\xff", "!"}},
+  };
+  for (const auto& c : cases) {
+    Params words;
+    std::size_t at = 0;
+    for (std::string_view word; !(word = nextWord(c.text, at)).empty();) words.emplace_back(word);
+    EXPECT_EQ(words, c.want) << "text \"" << c.text << "\"";
+    EXPECT_EQ(at, c.text.size());
+    EXPECT_EQ(parameters(CommandLine(c.text)), c.want) << "the parameters of the same tail";
+  }
+}
+
 }  // namespace

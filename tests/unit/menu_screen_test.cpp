@@ -7,8 +7,8 @@
 #include <sstream>
 
 #include "console/model/console.h"
+#include "shell/menu_screen.h"
 #include "shell/profile.h"
-#include "shell/screen.h"
 #include "support/fakes.h"
 #include "support/screen_picture.h"
 

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "shell/host/system_profile_files.h"
 #include "shell/runtime_error.h"
 #include "support/memory_files.h"
 
@@ -686,7 +687,7 @@ TEST(ProfileReader, AMillionSetLinesAreAllApplied) {
 // The line end is found sixteen bytes at a time: a CR or a Ctrl-Z at any column, on either
 // side of a read's edge, must stop the take and the skip exactly where a byte-by-byte reading
 // would.
-TEST(ProfileFile, StopsAtTheLineEndWhereverItFalls) {
+TEST(ProfileLineReader, StopsAtTheLineEndWhereverItFalls) {
   for (const char stop : {'\r', '\x1a'}) {
     for (std::size_t column = 0; column <= 100; ++column) {
       for (std::size_t chunk : {std::size_t{1}, std::size_t{15}, std::size_t{16}, std::size_t{17},
@@ -697,7 +698,7 @@ TEST(ProfileFile, StopsAtTheLineEndWhereverItFalls) {
         for (std::size_t i = 0; i < column; ++i) line += static_cast<char>('A' + i % 26);
         MemoryFiles files;
         files.add("P", line + stop + "\nNEXT\r\n", chunk);
-        ProfileFile file(files);
+        ProfileLineReader file(files);
         ASSERT_TRUE(file.open("P"));
         Text<80> taken;
         ASSERT_TRUE(file.take(80, taken));

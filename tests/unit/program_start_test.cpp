@@ -19,7 +19,7 @@
 
 #include "console/model/screen.h"
 #include "console/term/host/terminal_host.h"
-#include "shell/program_start.h"
+#include "shell/host/program_start.h"
 #include "support/pseudo_terminal.h"
 
 namespace {

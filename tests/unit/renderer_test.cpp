@@ -1,13 +1,12 @@
-// The renderer: exact bytes for the small frames, and a small terminal emulator that replays
-// whole frames on terminals of several kinds (back-colour erase or not, repeat or not, 8, 16,
-// 256 or no colours, relative moves or cup alone) and is compared with the model, with the byte
-// counts of the frames a slow link cares about.
+// The renderer: exact bytes for the small frames, and whole frames replayed on the terminal
+// emulator as terminals of several kinds (back-colour erase or not, repeat or not, 8, 16, 256
+// or no colours, relative moves or cup alone) and compared with the model, with the byte counts
+// of the frames a slow link cares about.
 #include "console/term/output/renderer.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cctype>
 #include <random>
 #include <string>
 #include <string_view>
@@ -15,6 +14,7 @@
 
 #include "console/model/screen.h"
 #include "console/term/output/line_drawing.h"
+#include "support/terminal_emulator.h"
 
 namespace {
 
@@ -30,289 +30,6 @@ struct StringSink : OutputSink {
     out.append(data, size);
     ++writes;
   }
-};
-
-// What one cell of the emulated terminal shows.
-struct Look {
-  int fg = -1, bg = -1;
-  bool bold = false, blink = false;
-  friend bool operator==(const Look&, const Look&) = default;
-};
-
-struct TermCell {
-  char32_t ch = ' ';
-  Look look;
-};
-
-// Understands what the renderer may send and records anything else as an error, as well as any
-// write or move outside the terminal, any reliance on automatic wrapping and any line feed that
-// would scroll. A terminal whose last cell scrolls wraps as soon as a glyph lands in the last
-// column, and scrolls when that is the bottom-right cell. Its repeat may repeat every glyph,
-// only one of a single byte (after any other it does nothing), or nothing at all. An 8-bit one
-// shows each byte in a cell of its own. ESC ( 0 and ESC ( B switch the VT100 line-drawing set
-// on and off.
-// What the VT100 line-drawing set shows for a byte; 0 for a byte it has no line for.
-char32_t lineDrawingGlyph(char b) {
-  switch (b) {
-    case 'q':
-      return U'─';
-    case 'x':
-      return U'│';
-    case 'l':
-      return U'┌';
-    case 'k':
-      return U'┐';
-    case 'm':
-      return U'└';
-    case 'j':
-      return U'┘';
-    case 't':
-      return U'├';
-    case 'u':
-      return U'┤';
-    case 'v':
-      return U'┴';
-    case 'w':
-      return U'┬';
-    case 'n':
-      return U'┼';
-    default:
-      return 0;
-  }
-}
-
-class Emulator {
- public:
-  Emulator(int columns, int rows, bool bce = false, bool lineFeedReturns = false,
-           bool lastCellScrolls = false, Renderer::Repeat repeats = Renderer::Repeat::kAll,
-           bool eightBit = false)
-      : columns_(columns),
-        rows_(rows),
-        bce_(bce),
-        lineFeedReturns_(lineFeedReturns),
-        lastCellScrolls_(lastCellScrolls),
-        repeats_(repeats),
-        eightBit_(eightBit),
-        cells_(columns * rows, TermCell{'#', Look{}}) {}
-
-  void feed(std::string_view bytes) {
-    for (std::size_t i = 0; i < bytes.size();) {
-      auto b = static_cast<unsigned char>(bytes[i]);
-      if (b == 0x1b) {
-        i = escape(bytes, i);
-        continue;
-      }
-      ++i;
-      if (b == 7) {
-        ++bells;
-      } else if (b == '\r') {
-        column = 0;
-        pendingWrap_ = false;
-      } else if (b == '\n') {
-        if (row + 1 >= rows_) error("line feed scrolls");
-        row = std::min(row + 1, rows_ - 1);
-        if (lineFeedReturns_) column = 0;
-        pendingWrap_ = false;
-      } else if (b == '\b') {
-        if (pendingWrap_) error("backspace after the last column");
-        column = std::max(column - 1, 0);
-      } else if (b < 0x20 || b == 0x7f) {
-        error("raw control byte " + std::to_string(b));
-      } else {
-        i = print(bytes, i - 1);
-      }
-    }
-  }
-
-  const TermCell& at(int r, int c) const { return cells_[r * columns_ + c]; }
-  bool metaMode() const { return meta_; }
-  bool lineDrawing() const { return lineDrawing_; }
-
-  std::vector<std::string> errors;
-  int row = 0, column = 0;
-  bool cursorVisible = true;
-  int bells = 0;
-
- private:
-  void error(std::string e) { errors.push_back(std::move(e)); }
-
-  std::size_t escape(std::string_view s, std::size_t i) {
-    if (i + 1 < s.size() && (s[i + 1] == '>' || s[i + 1] == '=')) return i + 2;
-    if (i + 2 < s.size() && s[i + 1] == '(' && (s[i + 2] == 'B' || s[i + 2] == '0')) {
-      lineDrawing_ = s[i + 2] == '0';
-      return i + 3;
-    }
-    if (i + 1 < s.size() && s[i + 1] == 'M') {
-      // Reverse index: up one row, scrolling down from the top row.
-      if (row == 0) error("reverse index scrolls");
-      if (pendingWrap_) error("reverse index after the last column");
-      moveTo(std::max(row - 1, 0), column);
-      return i + 2;
-    }
-    if (i + 1 >= s.size() || s[i + 1] != '[') {
-      error("not a CSI sequence");
-      return i + 1;
-    }
-    std::size_t j = i + 2;
-    bool privateMode = j < s.size() && s[j] == '?';
-    if (privateMode) ++j;
-    std::vector<int> params{0};
-    bool any = false;
-    while (j < s.size() && (std::isdigit(static_cast<unsigned char>(s[j])) || s[j] == ';')) {
-      if (s[j] == ';') {
-        params.push_back(0);
-      } else {
-        params.back() = params.back() * 10 + (s[j] - '0');
-        any = true;
-      }
-      ++j;
-    }
-    if (j >= s.size()) {
-      error("cut-off sequence");
-      return j;
-    }
-    const char final = s[j];
-    const int n = any && params[0] > 0 ? params[0] : 1;
-    if (privateMode) {
-      privateSequence(params, final);
-    } else if (final == 'H') {
-      moveTo(params[0] > 0 ? params[0] - 1 : 0,
-             params.size() > 1 && params[1] > 0 ? params[1] - 1 : 0);
-    } else if (final == 'A') {
-      moveTo(row - n, column);
-    } else if (final == 'B') {
-      moveTo(row + n, column);
-    } else if (final == 'C') {
-      moveTo(row, column + n);
-    } else if (final == 'D') {
-      moveTo(row, column - n);
-    } else if (final == 'G') {
-      moveTo(row, n - 1);
-    } else if (final == 'd') {
-      moveTo(n - 1, column);
-    } else if (final == 'J' && params[0] == 2) {
-      for (auto& cell : cells_) cell = erased();
-    } else if (final == 'K' && params[0] == 0) {
-      for (int c = column; c < columns_; ++c) cells_[row * columns_ + c] = erased();
-    } else if (final == 'X') {
-      for (int c = column; c < std::min(columns_, column + n); ++c)
-        cells_[row * columns_ + c] = erased();
-    } else if (final == '@') {
-      // Insert blanks: the rest of the row moves right, its end falls off.
-      TermCell* line = &cells_[row * columns_];
-      for (int c = columns_ - 1; c >= column; --c)
-        line[c] = c - n >= column ? line[c - n] : erased();
-    } else if (final == 'b') {
-      const bool repeats = repeats_ == Renderer::Repeat::kAll ||
-                           (repeats_ == Renderer::Repeat::kSingleByte && !lastMultiByte_);
-      for (int k = 0; k < n && repeats; ++k) put(last_);
-    } else if (final == 'r') {
-      if (any && (params[0] != 1 || params.size() < 2 || params[1] != rows_))
-        error("scroll region not the whole screen");
-      moveTo(0, 0);
-    } else if (final == 'l' && params[0] == 4) {
-      // insert mode off
-    } else if (final == 'm') {
-      if (!any) params = {0};
-      for (int p : params) sgr(p);
-    } else {
-      error(std::string("unknown sequence ") + final);
-    }
-    return j + 1;
-  }
-
-  void privateSequence(const std::vector<int>& params, char final) {
-    const int p = params[0];
-    if (p == 25 && (final == 'l' || final == 'h')) {
-      cursorVisible = final == 'h';
-    } else if (p == 1036) {
-      if (final == 's') saved_ = meta_;
-      if (final == 'h') meta_ = true;
-      if (final == 'r') meta_ = saved_;
-    } else if (final != 'l' && !(p == 7 && final == 'h')) {
-      error("unknown private mode " + std::to_string(p) + final);
-    }
-  }
-
-  TermCell erased() const { return TermCell{' ', Look{-1, bce_ ? look_.bg : -1, false, false}}; }
-
-  void moveTo(int r, int c) {
-    if (r < 0 || c < 0 || r >= rows_ || c >= columns_) error("cursor moved off the terminal");
-    row = std::clamp(r, 0, rows_ - 1);
-    column = std::clamp(c, 0, columns_ - 1);
-    pendingWrap_ = false;
-  }
-
-  void sgr(int p) {
-    if (p == 0)
-      look_ = Look{};
-    else if (p == 1)
-      look_.bold = true;
-    else if (p == 5)
-      look_.blink = true;
-    else if (p >= 30 && p <= 37)
-      look_.fg = p - 30;
-    else if (p >= 90 && p <= 97)
-      look_.fg = p - 90 + 8;
-    else if (p >= 40 && p <= 47)
-      look_.bg = p - 40;
-    else
-      error("unknown SGR " + std::to_string(p));
-  }
-
-  std::size_t print(std::string_view s, std::size_t i) {
-    auto b = static_cast<unsigned char>(s[i]);
-    char32_t c = b;
-    std::size_t n = 1;
-    if (lineDrawing_) {
-      c = lineDrawingGlyph(static_cast<char>(b));
-      if (c == 0) error("not a line-drawing character: " + std::to_string(b));
-    } else if (eightBit_) {
-      // One cell a byte.
-    } else if (b >= 0xE0) {
-      n = 3;
-      c = b & 0x0F;
-    } else if (b >= 0xC0) {
-      n = 2;
-      c = b & 0x1F;
-    }
-    for (std::size_t k = 1; k < n && i + k < s.size(); ++k)
-      c = (c << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
-    put(c);
-    lastMultiByte_ = n > 1;
-    return i + n;
-  }
-
-  void put(char32_t c) {
-    last_ = c;
-    if (pendingWrap_) error("relied on automatic wrapping");
-    cells_[row * columns_ + column] = TermCell{c, look_};
-    if (column < columns_ - 1) {
-      ++column;
-    } else if (!lastCellScrolls_) {
-      pendingWrap_ = true;
-    } else if (row < rows_ - 1) {
-      column = 0;
-      ++row;
-    } else {
-      error("writing the bottom-right cell scrolls");
-      cells_.erase(cells_.begin(), cells_.begin() + columns_);
-      cells_.resize(cells_.size() + columns_, erased());
-      column = 0;
-    }
-  }
-
-  int columns_, rows_;
-  bool bce_, lineFeedReturns_, lastCellScrolls_;
-  Renderer::Repeat repeats_;
-  bool eightBit_;
-  bool lineDrawing_ = false;
-  std::vector<TermCell> cells_;
-  Look look_;
-  char32_t last_ = ' ';
-  bool lastMultiByte_ = false;
-  bool pendingWrap_ = false;
-  bool meta_ = false, saved_ = false;
 };
 
 bool plainScreen(const Screen& screen) {
@@ -353,6 +70,19 @@ struct Kind {
   bool eightBit = false, lineDrawing = false;
   bool reverseIndex = false;  // ri: ESC M
 };
+
+// What the emulated terminal's repeat does, as the renderer names it.
+TerminalEmulator::Repeats emulated(Renderer::Repeat repeat) {
+  switch (repeat) {
+    case Renderer::Repeat::kAll:
+      return TerminalEmulator::Repeats::kAll;
+    case Renderer::Repeat::kSingleByte:
+      return TerminalEmulator::Repeats::kSingleByte;
+    case Renderer::Repeat::kNone:
+      break;
+  }
+  return TerminalEmulator::Repeats::kNone;
+}
 
 TerminalCaps capsFor(const Kind& k) {
   TerminalCaps caps = TerminalCaps::ansi(k.colors);
@@ -481,6 +211,15 @@ struct Transition {
   std::string_view sgr;
 };
 
+// The case in the test's name: "07_to_0F_in_8_colours".
+void PrintTo(const Transition& t, std::ostream* os) {
+  const auto hex = [](std::uint8_t b) {
+    return std::string{"0123456789ABCDEF"[b >> 4], "0123456789ABCDEF"[b & 15]};
+  };
+  *os << hex(t.from) << "_to_" << hex(t.to)
+      << (t.colors == 0 ? "_without_colours" : "_in_" + std::to_string(t.colors) + "_colours");
+}
+
 class AttributeTransitionTest : public ::testing::TestWithParam<Transition> {};
 
 TEST_P(AttributeTransitionTest, SendsTheSmallestChange) {
@@ -519,7 +258,8 @@ INSTANTIATE_TEST_SUITE_P(
         Transition{8, 0x07, 0xCE, "\x1b[1m\x1b[5m\x1b[33;41m"},
         Transition{8, 0x8F, 0x0F, "\x1b[m\x1b[1m\x1b[37;40m"},
         // Without colours: bold for bright, blink as blink, never a colour.
-        Transition{0, 0x07, 0x17, ""}, Transition{0, 0x07, 0x8C, "\x1b[1m\x1b[5m"}));
+        Transition{0, 0x07, 0x17, ""}, Transition{0, 0x07, 0x8C, "\x1b[1m\x1b[5m"}),
+    ::testing::PrintToStringParamName());
 
 struct GlyphCase {
   std::uint8_t byte;
@@ -709,8 +449,12 @@ class Replay {
         caps_(capsFor(kind)),
         glyphs_(kind.eightBit ? GlyphTable::ascii() : GlyphTable::utf8()),
         renderer_(caps_, glyphs_, sink_),
-        term_(columns, rows, kind.bce, kind.lineFeedReturns, kind.lastCellScrolls, kind.repeats,
-              kind.eightBit),
+        term_(columns, rows,
+              {.bce = kind.bce,
+               .lineFeedReturns = kind.lineFeedReturns,
+               .lastCellScrolls = kind.lastCellScrolls,
+               .repeats = emulated(kind.repeats),
+               .eightBit = kind.eightBit}),
         columns_(columns),
         rows_(rows) {
     if (kind.repeatsShown) renderer_.setRepeat(kind.repeats);
@@ -763,7 +507,7 @@ class Replay {
   }
 
   Renderer& renderer() { return renderer_; }
-  const Emulator& terminal() const { return term_; }
+  const TerminalEmulator& terminal() const { return term_; }
 
   // The glyph a model byte shows as on this kind of terminal.
   char32_t expectedGlyph(std::uint8_t b) const {
@@ -778,7 +522,7 @@ class Replay {
   GlyphTable glyphs_;
   StringSink sink_;
   Renderer renderer_;
-  Emulator term_;
+  TerminalEmulator term_;
   int columns_, rows_;
 };
 
@@ -832,6 +576,11 @@ struct Size {
   int columns, rows;
 };
 
+// The size in the test's name: "80x25".
+void PrintTo(const Size& size, std::ostream* os) {
+  *os << size.columns << 'x' << size.rows;
+}
+
 class RendererReplayTest : public ::testing::TestWithParam<Size> {};
 
 TEST_P(RendererReplayTest, TerminalShowsTheModel) {
@@ -862,23 +611,8 @@ TEST_P(RendererReplayTest, TerminalShowsTheModel) {
 
 INSTANTIATE_TEST_SUITE_P(Sizes, RendererReplayTest,
                          ::testing::Values(Size{80, 25}, Size{80, 24}, Size{132, 43}, Size{40, 10},
-                                           Size{1, 1}, Size{100, 20}));
-
-// The emulator's row as text, box glyphs and all.
-std::string shownRow(const Emulator& term, int row, int columns) {
-  std::string text;
-  for (int column = 0; column < columns; ++column) {
-    const char32_t c = term.at(row, column).ch;
-    if (c < 0x80) {
-      text += static_cast<char>(c);
-    } else {
-      text += static_cast<char>(0xE0 | (c >> 12));
-      text += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      text += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
-  return text;
-}
+                                           Size{1, 1}, Size{100, 20}),
+                         ::testing::PrintToStringParamName());
 
 // A terminal that scrolls when its bottom-right cell is written: with ich1 or ich the glyph
 // goes in one cell to the left and is pushed into place, so the whole bottom row shows and the
@@ -905,7 +639,7 @@ TEST(RendererLastCell, BottomRightCellIsDrawnWithoutScrolling) {
     Renderer renderer(caps, glyphs, sink);
     renderer.setTerminalSize(80, 25);
     renderer.setLineFeedReturns(false);
-    Emulator term(80, 25, false, false, true);
+    TerminalEmulator term(80, 25, {.lastCellScrolls = true});
     Screen screen;
     blankScreen(screen);
     screen.setCell(1, 1, Cell{0xC9, 0x07});   // ╔
@@ -917,8 +651,8 @@ TEST(RendererLastCell, BottomRightCellIsDrawnWithoutScrolling) {
     term.feed(sink.out);
 
     EXPECT_EQ(term.errors, std::vector<std::string>{}) << c.name;
-    EXPECT_EQ(shownRow(term, 0, 1), "╔") << c.name << ": the screen scrolled";
-    EXPECT_EQ(shownRow(term, 24, 80), c.bottomRow) << c.name;
+    EXPECT_EQ(term.text(0, 0, 1), "╔") << c.name << ": the screen scrolled";
+    EXPECT_EQ(term.text(24), c.bottomRow) << c.name;
     EXPECT_EQ(term.at(24, 78).look, (Look{3, 4, true, false})) << c.name;
     if (std::string_view(c.bottomRow).ends_with('Y')) {
       EXPECT_EQ(term.at(24, 79).look, (Look{7, 1, true, false})) << c.name;

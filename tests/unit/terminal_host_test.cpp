@@ -27,7 +27,7 @@
 #include <unistd.h>
 
 #include "console/model/screen.h"
-#include "shell/program_start.h"
+#include "shell/host/program_start.h"
 #include "support/pseudo_terminal.h"
 
 namespace {
@@ -611,6 +611,41 @@ TEST_F(TerminalHostTest, AStartAtTheProcessLimitIsReportedAsFailed) {
   EXPECT_TRUE(restored());
 }
 
+// The host reads no environment: what turns mouse reports on or off is what the options say,
+// whatever TERM and MENU_MOUSE hold.
+TEST_F(TerminalHostTest, MouseReportsFollowTheOptionsNotTheEnvironment) {
+  struct NoKeys : PointerMap {
+    int keyFor(const MouseClick&) const override { return 0; }
+  };
+  const struct {
+    const char* term;
+    const char* menuMouse;
+    const char* environment;  // MENU_MOUSE in the environment meanwhile
+    bool reports;
+  } cases[] = {
+      {"xterm", nullptr, "0", true},
+      {"xterm", "0", "1", false},
+      {nullptr, nullptr, "1", false},  // TERM=xterm in the environment counts for nothing
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.term ? c.term : "no TERM") + ", MENU_MOUSE " +
+                 (c.menuMouse ? c.menuMouse : "unset"));
+    const int status = inChild([&] {
+      setenv("TERM", "xterm", 1);
+      setenv("MENU_MOUSE", c.environment, 1);
+      TerminalHost host;
+      if (host.start(slave_, slave_, {.term = c.term, .menuMouse = c.menuMouse})) return 99;
+      NoKeys map;
+      host.usePointer(&map);
+      host.show(screen);
+      host.restoreTerminal();
+      return 42;
+    });
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 42) << status;
+    EXPECT_EQ(output().find("\x1b[?1000h") != std::string::npos, c.reports);
+  }
+}
+
 // Mouse reports still queued when the terminal is handed over after a click (the second click
 // of a double-click) are dropped; what follows them, and everything typed ahead after a key
 // typed, is left for the program. A key that has to be read to be told from a report stays the
@@ -638,9 +673,8 @@ TEST_F(TerminalHostTest, AHandOverAfterAClickDropsTheReportsQueued) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const int status = inChild([&] {
-      setenv("TERM", "xterm", 1);
       TerminalHost host;
-      if (host.start(slave_, slave_)) return 99;
+      if (host.start(slave_, slave_, {.term = "xterm"})) return 99;
       AnyPress map;
       host.usePointer(&map);
       host.show(screen);

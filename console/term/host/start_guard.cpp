@@ -9,6 +9,13 @@
 #include <pthread.h>
 #include <sys/wait.h>
 
+namespace {
+
+// How often an armed guard looks for a stopped child: a stop before exec costs at most this.
+constexpr std::chrono::milliseconds kLookEvery{5};
+
+}  // namespace
+
 bool StartGuard::arm() {
   std::lock_guard<std::mutex> lock(mutex_);
   if (!thread_.joinable()) {
@@ -53,6 +60,6 @@ void StartGuard::run() {
     // WNOWAIT: the stop stays for the caller's wait to see.
     if (waitid(P_ALL, 0, &info, WSTOPPED | WNOHANG | WNOWAIT) == 0 && info.si_pid > 0)
       kill(info.si_pid, SIGCONT);
-    changed_.wait_for(lock, std::chrono::milliseconds(5), [this] { return !armed_ || quit_; });
+    changed_.wait_for(lock, kLookEvery, [this] { return !armed_ || quit_; });
   }
 }

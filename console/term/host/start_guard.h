@@ -9,7 +9,18 @@
 #include <mutex>
 #include <thread>
 
-class StartGuard {
+// Arming and disarming, all the hand-over asks of a guard; tests give a fake.
+class GuardSwitch {
+ public:
+  // From just before a start until it has returned; false when nothing could be armed.
+  virtual bool arm() = 0;
+  virtual void disarm() = 0;
+
+ protected:
+  ~GuardSwitch() = default;
+};
+
+class StartGuard : public GuardSwitch {
  public:
   StartGuard() = default;
   ~StartGuard() { stop(); }
@@ -18,8 +29,8 @@ class StartGuard {
 
   // From just before a start until it has returned. The thread is made at the first arm and
   // kept until stop; false (nothing armed) when it cannot be made, under a process limit say.
-  bool arm();
-  void disarm();
+  bool arm() override;
+  void disarm() override;
   // Ends the thread; safe to call more than once.
   void stop();
 

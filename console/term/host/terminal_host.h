@@ -11,8 +11,10 @@
 // Use:
 //   Screen screen;                      // 80 x 25, light grey on black, cursor at 1,1
 //   TerminalHost host;
-//   TerminalOptions options{.term = std::getenv("TERM"),
-//                           .glyphs = GlyphTable::forEnvironmentLocale()};
+//   TerminalOptions options{.term = std::getenv("TERM"),  // the environment, read in main
+//                           .glyphs = GlyphTable::forEnvironmentLocale(),
+//                           .menuMouse = std::getenv("MENU_MOUSE"),
+//                           .terminfoPlaces = TerminfoPlaces::fromEnvironment()};
 //   if (const HostError error = host.start(STDIN_FILENO, STDOUT_FILENO, options)) {
 //     std::fprintf(stderr, "menu_shell: %s\n", error.reason);  // nothing of the terminal changed
 //     return 1;
@@ -30,12 +32,16 @@
 #include "console/model/cp437.h"
 #include "console/model/host_result.h"
 #include "console/model/job_watch.h"
+#include "console/term/host/job_handover.h"
 #include "console/term/host/second_timer.h"
+#include "console/term/host/signal_record.h"
 #include "console/term/host/start_guard.h"
 #include "console/term/host/terminal_modes.h"
+#include "console/term/host/terminal_output.h"
 #include "console/term/input/key_decoder.h"
 #include "console/term/output/renderer.h"
 #include "console/term/terminfo/terminal_caps.h"
+#include "console/term/terminfo/terminfo_path.h"
 
 // What the caller decides about the terminal; the host reads no environment of its own.
 struct TerminalOptions {
@@ -54,6 +60,11 @@ struct TerminalOptions {
   // The locale is C or POSIX, which says nothing of the terminal: where the start-up probe
   // shows that the terminal decodes UTF-8, the glyphs are drawn in UTF-8.
   bool utf8WhereTheTerminalDecodesIt = false;
+  // The value of MENU_MOUSE: "0" turns mouse reports off (see mouseReportingWanted); null: unset.
+  const char* menuMouse = nullptr;
+  // Where the terminal's terminfo entry is looked for: the environment's places (TERMINFO, HOME,
+  // TERMINFO_DIRS) before the system's; by default the system's only.
+  TerminfoPlaces terminfoPlaces = {};
 };
 
 // The hang-up rule: the terminal is gone when poll reports a hang-up, an error or a closed
@@ -67,7 +78,8 @@ class TerminalHost : public ConsoleHost, public JobWatch {
 
   // graceMs: how long a program that was passed an end signal may take to end before its
   // process group is killed.
-  explicit TerminalHost(int graceMs = kDefaultGraceMs) : graceMs_(graceMs) {}
+  explicit TerminalHost(int graceMs = kDefaultGraceMs)
+      : handover_(startGuard_, jobTerminal_, signals_, graceMs) {}
   ~TerminalHost() override;
   TerminalHost(const TerminalHost&) = delete;
   TerminalHost& operator=(const TerminalHost&) = delete;
@@ -77,7 +89,7 @@ class TerminalHost : public ConsoleHost, public JobWatch {
   HostError start(int inFd, int outFd, const TerminalOptions& options = {});
   // Whether the terminal's foreground was the shell's process group at start-up: only then is
   // the terminal the shell's to hand to its programs.
-  bool ownsTerminal() const { return foreground_; }
+  bool ownsTerminal() const { return handover_.ownsTerminal(); }
 
   bool keyWaiting() override;
   int takeKey() override;
@@ -113,7 +125,8 @@ class TerminalHost : public ConsoleHost, public JobWatch {
 
   // The next frame redraws the whole terminal (Ctrl-L, read by takeKey, asks for this itself).
   void requestFullRedraw();
-  // Clicks for the program: where the terminal can report the mouse and MENU_MOUSE is not 0,
+  // Clicks for the program: where the terminal can report the mouse and the options' MENU_MOUSE
+  // is not 0,
   // the frames ask for mouse reports from the next take-over on (never while a program started
   // has the terminal, while stopped, or after the end), and the key decoder turns a report into
   // the key the map gives for it. Null, or a terminal without a mouse: reports are dropped.
@@ -124,22 +137,10 @@ class TerminalHost : public ConsoleHost, public JobWatch {
 
  private:
   enum class Undo { kWakePipe, kSecondTimer, kSignals, kModes, kDisplay };
-
-  // Frames wait in poll for the terminal to take them, so that a terminal which stops reading
-  // (flow control, a stuck link) cannot keep an end signal from being seen; once an end is
-  // pending, what the terminal does not take at once is given up.
-  class FdSink : public OutputSink {
-   public:
-    void write(const char* data, std::size_t size) override;
-    int fd = -1;
-    int wakeFd = -1;
-    bool stuck = false;  // a write was given up
-  };
+  static constexpr int kUndoSteps = 5;
 
   void push(Undo step) { undo_[undoCount_++] = step; }
   void unwind();
-  void installHandlers();
-  void removeHandlers();
   void prepareCrashPath();
   void actOnSignals();
   void noteEndSignal();
@@ -147,9 +148,7 @@ class TerminalHost : public ConsoleHost, public JobWatch {
   void stopIfSomethingCanContinue();
   void dropQueuedReports();
   void takeTerminalBack();
-  void setForeground(pid_t group);
   void takeForegroundBack();
-  void turnSuspendKeyOff();
   void restoreModes();
   void updateSize();
   void fillDecoder();
@@ -161,8 +160,6 @@ class TerminalHost : public ConsoleHost, public JobWatch {
   // the end pending.
   bool inputWaiting();
   void hangUp();
-  // A terminal that hung up (or was closed) answers no request, even one that reads nothing.
-  bool terminalGone() const;
   // Waits for a key, a signal or timerFd (-1: none) for timeoutMs (-1: no timeout), once no key
   // is already there and no end is pending.
   void wait(int timeoutMs, int timerFd);
@@ -175,29 +172,25 @@ class TerminalHost : public ConsoleHost, public JobWatch {
   // Uses what an answer the decoder has taken says; true when one was taken.
   bool takeProbeAnswer();
 
-  int graceMs_;
   TerminalOptions options_;
   int inFd_ = -1;
-  int wakeRead_ = -1, wakeWrite_ = -1;
-  bool suspended_ = false;
-  bool foreground_ = false;  // the process group was the terminal's foreground at start-up
-  bool hungUp_ = false;      // the terminal is gone
+  // A frame held back for keys that will replace it goes out after this long all the same.
   static constexpr long kFrameHoldMs = 100;
-  static constexpr int kHangUpLookMs = 250;  // while a program runs
-  long heldSinceMs_ = -1;                    // when a frame was first held back for waiting keys
-  const Screen* heldScreen_ = nullptr;       // the screen of that frame
+  long heldSinceMs_ = -1;               // when a frame was first held back for waiting keys
+  const Screen* heldScreen_ = nullptr;  // the screen of that frame
   // The probe: wanted (the terminal can answer and its input is this process's), sent, answered.
   bool probeWanted_ = false, probeSent_ = false, probeAnswered_ = false;
   bool ending_ = false;
   ProgramEnd end_;
 
-  Undo undo_[5] = {};
+  Undo undo_[kUndoSteps] = {};
   int undoCount_ = 0;
 
+  SignalRecord signals_;
   TerminalModes modes_;
   GlyphTable glyphs_;
   std::optional<TerminalCaps> caps_;
-  FdSink sink_;
+  TerminalOutput output_{signals_};
   std::optional<Renderer> renderer_;
   KeyDecoder decoder_;
   // The key that answers a pause, with the short wait of a lone Esc: set up at the first pause,
@@ -205,9 +198,12 @@ class TerminalHost : public ConsoleHost, public JobWatch {
   std::optional<KeyDecoder> pauseKey_;
   // Keys typed while a program ran, taken from the terminal's queue for a pause, and given to
   // the decoder before anything read later. The terminal's queue holds no more.
-  unsigned char held_[4096];  // only the bytes from heldHead_ to heldEnd_ are ever read
+  static constexpr std::size_t kHeldBytes = 4096;
+  unsigned char held_[kHeldBytes];  // only the bytes from heldHead_ to heldEnd_ are ever read
   std::size_t heldHead_ = 0, heldEnd_ = 0;
   TimerfdWallTimer wallTimer_;
   SecondTimer second_{wallTimer_};
   StartGuard startGuard_;
+  TtyJobTerminal jobTerminal_{modes_};
+  JobHandover handover_;
 };

@@ -19,14 +19,17 @@ Text<32> probeBytes(const TerminalCaps& caps) {
 ProbeAnswer readProbeAnswer(int row, int column) {
   using Repeat = Renderer::Repeat;
   if (row != kProbeRow) return {};
+  // How far the cursor went: one cell for the glyph decoded as UTF-8, two for its two bytes on
+  // an 8-bit terminal, and two more where the repeat was made (of the glyph, or its last byte).
+  constexpr int kUtf8Repeated = 3, kUtf8Once = 1, kBytesRepeated = 4, kBytesOnce = 2;
   switch (column - kProbeColumn) {
-    case 3:
+    case kUtf8Repeated:
       return {true, true, Repeat::kAll};
-    case 1:
+    case kUtf8Once:
       return {true, true, Repeat::kNone};
-    case 4:
+    case kBytesRepeated:
       return {true, false, Repeat::kSingleByte};
-    case 2:
+    case kBytesOnce:
       return {true, false, Repeat::kNone};
     default:
       return {};

@@ -78,8 +78,9 @@ inline constexpr int kCapCount = static_cast<int>(Cap::kCount);
 // an entry marked generic (gn) or hard-copy (hc) does not count as loaded.
 class TerminfoEntry {
  public:
-  // term may be null or empty (no entry is loaded then). The places searched are those the
-  // environment names.
+  // term may be null or empty (no entry is loaded then). The places searched are those this
+  // process's environment names (TerminfoPlaces::fromEnvironment), for tools and tests; the
+  // programs read the environment in main and hand the terminal host its places.
   explicit TerminfoEntry(const char* term);
   TerminfoEntry(const char* term, const TerminfoPlaces& places);
   TerminfoEntry(const TerminfoEntry&) = delete;

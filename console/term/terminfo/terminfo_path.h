@@ -28,8 +28,8 @@ struct TerminfoPlaces {
   static const char* const kSystemDirs;
   static const char* const kSystemDir;
 
-  // The variables of this process. A set-user-ID or set-group-ID program ignores them, so that
-  // its caller cannot make it read files of its choosing.
+  // The variables of this process, for main to pass on. A set-user-ID or set-group-ID program
+  // ignores them, so that its caller cannot make it read files of its choosing.
   static TerminfoPlaces fromEnvironment();
 };
 

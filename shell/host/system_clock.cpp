@@ -1,5 +1,5 @@
 // The machine's clock: CLOCK_REALTIME broken down in local time.
-#include "shell/clock.h"
+#include "shell/host/system_clock.h"
 
 #include <ctime>
 

@@ -1,9 +1,5 @@
-// Reading the profile file: the line rules over a buffered byte source, and the real files.
-#include "shell/profile_files.h"
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+// Reading the profile file: the line rules over a buffered byte source.
+#include "shell/profile_lines.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -19,59 +15,18 @@ constexpr char kLF = 10;
 constexpr char kCtrlZ = 26;
 }  // namespace
 
-bool ProfileFiles::exists(const char* name) {
+bool ProfileOpener::exists(const char* name) {
   const HostResult<ByteSource*> opened = open(name);
   if (opened.error || opened.value == nullptr) return false;
   opened.value->close();
   return true;
 }
 
-bool SystemProfileFiles::exists(const char* name) {
-  struct stat st {};
-  return ::stat(name, &st) == 0;
-}
-
-SystemProfileFiles::~SystemProfileFiles() {
-  if (file_.fd >= 0) ::close(file_.fd);
-}
-
-HostResult<ByteSource*> SystemProfileFiles::open(const char* name) {
-  if (file_.fd >= 0) return {nullptr, {EMFILE}};
-  // O_NONBLOCK keeps a FIFO from hanging the open; regular files ignore it.
-  const int fd = ::open(name, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-  if (fd < 0) return {nullptr, {errno}};
-  struct stat st {};
-  int error = ::fstat(fd, &st) != 0 ? errno : 0;
-  if (error == 0 && !S_ISREG(st.st_mode)) error = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
-  if (error != 0) {
-    ::close(fd);
-    return {nullptr, {error}};
-  }
-  file_.fd = fd;
-  return {&file_, {}};
-}
-
-HostResult<std::size_t> SystemProfileFiles::Descriptor::read(char* buffer, std::size_t n) {
-  if (stop != nullptr && stop->stopReading()) return {0, {}};
-  for (;;) {
-    const ssize_t got = ::read(fd, buffer, n);
-    if (got >= 0) return {static_cast<std::size_t>(got), {}};
-    // A signal that arrives mid-read is not a failure of the file.
-    if (errno != EINTR) return {0, {errno}};
-  }
-}
-
-HostError SystemProfileFiles::Descriptor::close() {
-  const int result = ::close(fd);
-  fd = -1;
-  return {result == 0 ? 0 : errno};
-}
-
-ProfileFile::~ProfileFile() {
+ProfileLineReader::~ProfileLineReader() {
   if (source_ != nullptr) source_->close();
 }
 
-bool ProfileFile::open(const char* name) {
+bool ProfileLineReader::open(const char* name) {
   if (source_ != nullptr) return false;
   const HostResult<ByteSource*> opened = files_.open(name);
   source_ = opened.error ? nullptr : opened.value;
@@ -82,13 +37,13 @@ bool ProfileFile::open(const char* name) {
   return source_ != nullptr;
 }
 
-bool ProfileFile::fail(int error, FileOperation operation) {
+bool ProfileLineReader::fail(int error, FileOperation operation) {
   failed_ = true;
   failure_ = {error, operation, line()};
   return false;
 }
 
-bool ProfileFile::refill(FileOperation operation) {
+bool ProfileLineReader::refill(FileOperation operation) {
   if (failed_) return false;
   if (source_ == nullptr) return fail(EBADF, operation);
   const HostResult<std::size_t> got = source_->read(buffer_.get(), kBufferSize);
@@ -118,7 +73,7 @@ const char* lineStop(const char* from, const char* to) {
 }
 }  // namespace
 
-bool ProfileFile::takePiece(std::size_t n, std::string_view& piece, bool& more) {
+bool ProfileLineReader::takePiece(std::size_t n, std::string_view& piece, bool& more) {
   piece = {};
   more = false;
   if (n == 0) return true;
@@ -135,7 +90,7 @@ bool ProfileFile::takePiece(std::size_t n, std::string_view& piece, bool& more) 
   return true;
 }
 
-bool ProfileFile::take(std::size_t n, char* out, std::size_t& taken) {
+bool ProfileLineReader::take(std::size_t n, char* out, std::size_t& taken) {
   taken = 0;
   for (bool more = true; more;) {
     std::string_view piece;
@@ -146,7 +101,7 @@ bool ProfileFile::take(std::size_t n, char* out, std::size_t& taken) {
   return true;
 }
 
-bool ProfileFile::skipLine() {
+bool ProfileLineReader::skipLine() {
   skipped_ = 0;
   for (;;) {
     if (!fill(FileOperation::skip)) return false;
@@ -168,14 +123,14 @@ bool ProfileFile::skipLine() {
   }
 }
 
-bool ProfileFile::atEnd(bool& end) {
+bool ProfileLineReader::atEnd(bool& end) {
   end = true;
   if (!fill(FileOperation::endTest)) return false;
   end = next_ == end_ || buffer_[next_] == kCtrlZ;
   return true;
 }
 
-bool ProfileFile::close() {
+bool ProfileLineReader::close() {
   ByteSource* source = source_;
   source_ = nullptr;
   if (source == nullptr) return failed_ ? false : fail(EBADF, FileOperation::close);

@@ -1,4 +1,4 @@
-#include "shell/import_command.h"
+#include "shell/host/import_command.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 
+#include "shell/host/system_program_files.h"
 #include "shell/import_input.h"
 #include "shell/printable_name.h"
 #include "shell/profile_import.h"

@@ -1,7 +1,7 @@
 // Program start with posix_spawn. glibc's posix_spawn reports a failed exec through its own
 // result (the child shares the parent's memory until the exec), and it does not retry a file
 // without a known format through /bin/sh, so a start either runs the named file or gives errno.
-#include "shell/program_start.h"
+#include "shell/host/program_start.h"
 
 #include <cerrno>
 #include <climits>

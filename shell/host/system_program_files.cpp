@@ -1,6 +1,6 @@
 // The program files on this machine: stat and access for the file and its #! interpreter, and
 // the first bytes of the file for what kind of program it is.
-#include "shell/program_files.h"
+#include "shell/host/system_program_files.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,7 +11,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "shell/program_start.h"
+#include "shell/host/program_start.h"
 
 namespace {
 

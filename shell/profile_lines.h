@@ -2,7 +2,7 @@
 // line, skip to the next line, end test, close. A line ends at a CR, and one LF right after the
 // CR belongs to the line end; the file ends at its physical end or at its first Ctrl-Z. The
 // bytes come from a ByteSource, so the line logic runs the same over a real file and over
-// memory, and failures can be injected.
+// memory, and failures can be injected (shell/host/system_profile_files.h opens the machine's).
 #pragma once
 
 #include <cstddef>
@@ -23,9 +23,9 @@ class ByteSource {
 };
 
 // Opens profile files by name.
-class ProfileFiles {
+class ProfileOpener {
  public:
-  virtual ~ProfileFiles() = default;
+  virtual ~ProfileOpener() = default;
   // The named file opened for reading. The source stays valid until it is closed.
   virtual HostResult<ByteSource*> open(const char* name) = 0;
   // Whether something of that name is there, readable or not (by default: whether it opens).
@@ -38,29 +38,6 @@ class ReadStop {
  public:
   virtual ~ReadStop() = default;
   virtual bool stopReading() = 0;
-};
-
-// The machine's files: open(2) for reading only; anything that is not a regular file (a
-// directory, a device, a pipe) cannot be opened. One file is open at a time.
-class SystemProfileFiles : public ProfileFiles {
- public:
-  explicit SystemProfileFiles(ReadStop* stop = nullptr) { file_.stop = stop; }
-  SystemProfileFiles(const SystemProfileFiles&) = delete;
-  SystemProfileFiles& operator=(const SystemProfileFiles&) = delete;
-  ~SystemProfileFiles() override;
-
-  HostResult<ByteSource*> open(const char* name) override;
-  bool exists(const char* name) override;
-
- private:
-  class Descriptor : public ByteSource {
-   public:
-    HostResult<std::size_t> read(char* buffer, std::size_t n) override;
-    HostError close() override;
-    int fd = -1;
-    ReadStop* stop = nullptr;
-  };
-  Descriptor file_;
 };
 
 // The operations, numbered as the run-time error report shows them.
@@ -76,16 +53,16 @@ struct FileFailure {
 // touches only its first page, and the reader's stack stays small. Every operation but open gives
 // false once a read or the close has failed; failure() then tells which and where. Nothing is
 // read again after a failure.
-class ProfileFile {
+class ProfileLineReader {
  public:
   // A profile of a few dozen lines fits at once; a large file takes one read per 16 KB.
   static constexpr std::size_t kBufferSize = 16 * 1024;
 
-  explicit ProfileFile(ProfileFiles& files) : files_(files) {}
-  ProfileFile(const ProfileFile&) = delete;
-  ProfileFile& operator=(const ProfileFile&) = delete;
+  explicit ProfileLineReader(ProfileOpener& files) : files_(files) {}
+  ProfileLineReader(const ProfileLineReader&) = delete;
+  ProfileLineReader& operator=(const ProfileLineReader&) = delete;
   // Closes a file still open, for paths that end early; the result no longer matters there.
-  ~ProfileFile();
+  ~ProfileLineReader();
 
   // False when the file cannot be opened; failure() then holds the error number.
   bool open(const char* name);
@@ -130,7 +107,7 @@ class ProfileFile {
   bool takePiece(std::size_t n, std::string_view& piece, bool& more);
   bool fail(int error, FileOperation operation);
 
-  ProfileFiles& files_;
+  ProfileOpener& files_;
   ByteSource* source_ = nullptr;
   std::size_t next_ = 0, end_ = 0;
   bool physicalEnd_ = false;

@@ -1,7 +1,7 @@
 // The menu screen. Every repaint starts from a cleared screen and writes in a fixed order
 // (frames, labels, names, clock, date, title, key help), so where two texts share cells the
 // later one wins.
-#include "shell/screen.h"
+#include "shell/menu_screen.h"
 
 #include <string_view>
 
