@@ -94,7 +94,7 @@ TEST(WordRule, NextWordTakesTheRunsAboveBlank) {
       {"", {}},
       {std::string("\0\x01 \x20", 4), {}},
       {"!a\x7f", {"!a\x7f"}},
-      {std::string(" x\0y\x1fz  ", 10), {"x", "y", "z"}},
+      {std::string(" x\0y\x1fz  ", 8), {"x", "y", "z"}},
       {"\x80\xff \x21", {"\x80\xff", "!"}},
   };
   for (const auto& c : cases) {
