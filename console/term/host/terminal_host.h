@@ -1,12 +1,13 @@
 // The real terminal behind the console: raw key input through the key decoder, the renderer for
 // output, the hand-over to started programs and the wait for them, and every signal the
-// programs answer. This is the one owner of signal dispositions: handlers only record (and wake
-// the loop through a self-pipe); what they recorded is acted on in show, keyWaiting,
-// waitForInput, the writes and the wait for a program. Nothing here ends the process on its
-// own: an end (a signal whose default action ends a process, a hang-up of the terminal, or one
-// asked for) becomes a pending end, which main hands to finish(). Set-up is an undo stack, and
-// every way out gives the terminal back as it was found; the crash signals do it with
-// async-signal-safe calls only, from bytes and modes prepared at start.
+// programs answer. It owns the signal dispositions through its SignalRecord: handlers only
+// record (and wake the loop through a self-pipe); what they recorded is acted on here, in show,
+// keyWaiting, waitForInput and the pause, and in the writes (TerminalOutput) and the wait for a
+// program (JobHandover). Nothing here ends the process on its own: an end (a signal whose
+// default action ends a process, a hang-up of the terminal, or one asked for) becomes a pending
+// end, which main hands to finish(). Set-up is an undo stack, and every way out gives the
+// terminal back as it was found; the crash signals do it with async-signal-safe calls only,
+// from bytes and modes prepared at start.
 //
 // Use:
 //   Screen screen;                      // 80 x 25, light grey on black, cursor at 1,1
