@@ -41,6 +41,7 @@ class CursorMoves {
   // The cheapest move between two cells the terminal shows (so a line feed to the next row
   // never scrolls: the scroll region is the whole screen).
   CursorMove cheapest(CursorPosition from, CursorPosition to) const;
+  // Appends the move's bytes.
   void write(const CursorMove& move, FrameBuffer& out) const;
 
   // Whether a move right costs less than an absolute move: the entry has cuf or hpa.
