@@ -41,6 +41,7 @@ class CursorMoves {
   // The cheapest move between two cells the terminal shows (so a line feed to the next row
   // never scrolls: the scroll region is the whole screen).
   CursorMove cheapest(CursorPosition from, CursorPosition to) const;
+  // Appends the move's bytes.
   void write(const CursorMove& move, FrameBuffer& out) const;
 
   // Whether a move right costs less than an absolute move: the entry has cuf or hpa.
@@ -49,6 +50,8 @@ class CursorMoves {
   bool hasShortStepsUpAndBack() const { return backspace_ && (ansiCuu_ || caps_.has(Cap::kRi)); }
 
  private:
+  int absoluteBytes(CursorPosition to) const;
+
   const TerminalCaps& caps_;
   // Which capabilities are the ANSI forms, written here without tparm.
   bool ansiCup_ = false, ansiCuf_ = false, ansiCub_ = false, ansiCuu_ = false, ansiCud_ = false;
