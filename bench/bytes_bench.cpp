@@ -25,15 +25,10 @@
 // Use: bytes_bench [path of menu_shell]
 // Without a path it runs ../menu_shell relative to the folder holding this executable. A run
 // takes about a minute and a half.
-#include <poll.h>
-#include <sys/wait.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <bit>
-#include <cerrno>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -55,65 +50,6 @@
 #include "shell/profile_reader.h"
 
 namespace {
-
-// One shell on a pseudo-terminal; counts what it writes.
-class Run {
- public:
-  ~Run() { stopShellOnPty(pid_, fd_); }
-  // answer: what the terminal answers the shell's question with; empty: nothing.
-  bool start(const std::string& shell, const std::string& profile, const char* term,
-             std::string_view answer) {
-    answer_ = answer;
-    pid_ = startShellOnPty(shell, profile, fd_, term);
-    return pid_ > 0;
-  }
-  // Reads what arrives within timeoutMs; the number of bytes, 0 when nothing came.
-  std::size_t pump(int timeoutMs) {
-    pollfd in{fd_, POLLIN, 0};
-    if (ended_ || poll(&in, 1, timeoutMs) <= 0) return 0;
-    char buffer[16384];
-    const ssize_t n = read(fd_, buffer, sizeof buffer);
-    if (n <= 0) {
-      if (n == 0 || errno != EINTR) ended_ = true;
-      return 0;
-    }
-    if (!answer_.empty() && std::string_view(buffer, n).find("\x1b[6n") != std::string_view::npos)
-      typeKeys(fd_, answer_);
-    return static_cast<std::size_t>(n);
-  }
-  // The bytes of one burst: waits up to firstMs for its start, then reads until quietMs pass
-  // without output.
-  std::size_t burst(int firstMs, int quietMs) {
-    std::size_t total = pump(firstMs);
-    if (total == 0) return 0;
-    while (std::size_t n = pump(quietMs)) total += n;
-    return total;
-  }
-  std::size_t untilEnd(int timeoutMs) {
-    std::size_t total = 0;
-    for (int waited = 0; !ended_ && waited < timeoutMs; waited += 50) total += pump(50);
-    return total;
-  }
-  void send(std::string_view keys) { typeKeys(fd_, keys); }
-  // Whether the terminal's output processing turns each LF into CR LF.
-  bool lineFeedAddsReturn() const {
-    termios modes{};
-    return tcgetattr(fd_, &modes) == 0 && (modes.c_oflag & (OPOST | ONLCR)) == (OPOST | ONLCR);
-  }
-  bool ended() const { return ended_; }
-
- private:
-  pid_t pid_ = -1;
-  int fd_ = -1;
-  bool ended_ = false;
-  std::string_view answer_;
-};
-
-std::size_t median(std::vector<std::size_t> v) {
-  if (v.empty()) return 0;
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
 
 // Two pages: entry 1 sleeps, so the clear before it and the repaint after it are two bursts.
 bool writeProfile(const std::string& path) {
@@ -156,8 +92,8 @@ constexpr Terminal kTerminals[] = {
 
 void measureOnce(const std::string& shell, const std::string& profile, const Terminal& t,
                  Figures& f) {
-  Run run;
-  if (!run.start(shell, profile, t.term, t.answer)) return;
+  PtyRun run;
+  if (!run.start({shell, profile}, {.term = t.term, .answer = t.answer, .pause = false})) return;
   f.lineFeedAddsReturn = run.lineFeedAddsReturn();
   // Without an answer the first frame follows the question after the shell's short wait.
   f.first.push_back(run.burst(3000, 400));
@@ -178,8 +114,10 @@ void measureOnce(const std::string& shell, const std::string& profile, const Ter
   f.launchClear.push_back(run.burst(1000, 100));
   f.repaint.push_back(run.burst(2000, 100));
   run.burst(0, 30);
-  run.send("\x1bx");
-  f.altX.push_back(run.untilEnd(3000));
+  run.send(kAltX);
+  const std::size_t beforeEnd = run.output().size();
+  run.readUntilEnd(3000);
+  f.altX.push_back(run.output().size() - beforeEnd);
 }
 
 int csiLength(int n) {
@@ -205,7 +143,7 @@ std::size_t lowerBound(const Screen& screen, const TerminalCaps& caps, const Gly
   if (question) bytes += probeBytes(caps).size();
   const bool colours = caps.colors() > 0;
   const auto lookOf = [&](std::uint8_t attr) {
-    return ansiAttr(attr, caps.brightColors(), colours);
+    return ansiLook(attr, caps.brightColors(), colours);
   };
   // The clear's background: the commonest where the clear fills with it.
   int clearBg = -1;
@@ -250,7 +188,7 @@ std::size_t lowerBound(const Screen& screen, const TerminalCaps& caps, const Gly
       gap = 0;
       int run = 1;
       while (column + run <= kScreenColumns && screen.cell(column + run, row) == c) ++run;
-      const AnsiAttr look = lookOf(c.attr);
+      const AnsiLook look = lookOf(c.attr);
       const int g = blank(c.ch) ? 1 : static_cast<int>(glyphs[c.ch].size);
       int cost = run * g;
       if (rep && run > 1 && (g == 1 || repeat == Renderer::Repeat::kAll))
@@ -275,7 +213,7 @@ std::size_t lowerBound(const Screen& screen, const TerminalCaps& caps, const Gly
       const auto bg = static_cast<std::int8_t>(key & 0xFF);
       bool covered = false;
       for (std::uint32_t other : looks)
-        covered |= !(other & 0x80000000u) && std::bit_cast<AnsiAttr>(other).bg == bg;
+        covered |= !(other & 0x80000000u) && std::bit_cast<AnsiLook>(other).bg == bg;
       if (covered) continue;
     }
     ++selections;
@@ -304,15 +242,7 @@ std::string withBound(std::size_t bytes, std::size_t bound) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string shell;
-  if (argc > 1) {
-    shell = argv[1];
-  } else {
-    std::string self = argv[0];
-    const std::size_t slash = self.rfind('/');
-    shell =
-        (slash == std::string::npos ? std::string(".") : self.substr(0, slash)) + "/../menu_shell";
-  }
+  const std::string shell = argc > 1 ? argv[1] : besideSelf("../menu_shell");
   char folder[] = "/tmp/bytes_bench.XXXXXX";
   if (mkdtemp(folder) == nullptr) return 1;
   const std::string profile = std::string(folder) + "/bytes.pro";

@@ -33,7 +33,7 @@
 #include <vector>
 
 #include "bench_figures.h"
-#include "pty_run.h"
+#include "floor_compare.h"
 
 namespace {
 

@@ -31,7 +31,7 @@
 #include <vector>
 
 #include "bench_figures.h"
-#include "pty_run.h"
+#include "floor_compare.h"
 
 extern char** environ;
 
@@ -94,7 +94,7 @@ void pumpAll(std::vector<PtyRun>& runs, int timeoutMs) {
 // left idle for idleSeconds while their processor time and clock ticks are taken.
 void measureCrowd(const Program& p, int count, int idleSeconds, Crowd& c) {
   std::vector<PtyRun> runs(static_cast<std::size_t>(count));
-  for (PtyRun& r : runs) r.start(p.argv, false);
+  for (PtyRun& r : runs) r.start(p.argv, {.pause = false});
   const Nanos deadline = now() + Nanos{60} * 1000000000;
   const auto settled = [](const PtyRun& r) {
     return r.ended() || r.output().find(kKeyHelp) != std::string::npos;

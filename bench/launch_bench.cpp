@@ -7,18 +7,16 @@
 // Use: launch_bench [path of menu_shell]
 // Without a path it runs ../menu_shell relative to the folder holding this executable. The
 // shell gets TERM=xterm-256color and an 80x25 window. Prints figures; asserts nothing.
-#include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -30,17 +28,8 @@ extern char** environ;
 
 namespace {
 
-using Nanos = long long;
-
-Nanos now() {
-  return std::chrono::duration_cast<std::chrono::nanoseconds>(
-             std::chrono::steady_clock::now().time_since_epoch())
-      .count();
-}
-
 constexpr int kLaunches = 100;
 constexpr const char* kQuickProgram = "/bin/true";
-constexpr std::string_view kKeyHelp = "PGDN : Next Menu";
 
 struct Spread {
   double median, p10, p90;
@@ -56,64 +45,6 @@ Spread spread(std::vector<Nanos> samples) {
 
 void print(const char* what, const Spread& s) {
   std::printf("  %-44s median %7.3f ms   p10 %7.3f   p90 %7.3f\n", what, s.median, s.p10, s.p90);
-}
-
-// The menu shell on a pseudo-terminal and everything it wrote.
-class ShellOnPty {
- public:
-  ~ShellOnPty() { stopShellOnPty(pid_, fd_); }
-
-  bool start(const std::string& shell, const std::string& profile) {
-    pid_ = startShellOnPty(shell, profile, fd_);
-    return pid_ >= 0;
-  }
-
-  pid_t pid() const { return pid_; }
-  std::size_t size() const { return output_.size(); }
-
-  void send(std::string_view keys) { typeKeys(fd_, keys); }
-
-  // Reads until `text` appears after output offset `from`; the arrival time, or -1 on timeout.
-  Nanos readUntil(std::string_view text, std::size_t from, int timeoutMs) {
-    const Nanos deadline = now() + Nanos{timeoutMs} * 1000000;
-    for (;;) {
-      if (output_.find(text, from) != std::string::npos) return lastAt_;
-      const Nanos left = deadline - now();
-      if (left <= 0) return -1;
-      pump(static_cast<int>(left / 1000000) + 1);
-    }
-  }
-
-  // Reads until nothing arrives for quietMs.
-  void settle(int quietMs) {
-    while (pump(quietMs)) {
-    }
-  }
-
- private:
-  bool pump(int timeoutMs) {
-    pollfd in{fd_, POLLIN, 0};
-    if (poll(&in, 1, timeoutMs) <= 0) return false;
-    char buffer[16384];
-    ssize_t n = read(fd_, buffer, sizeof buffer);
-    if (n <= 0) return false;
-    lastAt_ = now();
-    output_.append(buffer, static_cast<std::size_t>(n));
-    return true;
-  }
-
-  pid_t pid_ = -1;
-  int fd_ = -1;
-  std::string output_;
-  Nanos lastAt_ = 0;
-};
-
-std::string besideThisProgram(const std::string& relative) {
-  char self[4096];
-  ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-  if (n <= 0) return relative;
-  std::string path(self, static_cast<std::size_t>(n));
-  return path.substr(0, path.rfind('/') + 1) + relative;
 }
 
 std::string entryLine(const std::string& name, const std::string& program,
@@ -143,7 +74,7 @@ bool hasChild(pid_t pid) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::string shell = argc > 1 ? argv[1] : besideThisProgram("../menu_shell");
+  const std::string shell = argc > 1 ? argv[1] : besideSelf("../menu_shell");
   if (access(shell.c_str(), X_OK) != 0) {
     std::fprintf(stderr, "launch_bench: cannot run %s\n", shell.c_str());
     return 1;
@@ -170,8 +101,10 @@ int main(int argc, char** argv) {
     spawnAlone.push_back(now() - t0);
   }
 
-  ShellOnPty run;
-  if (!run.start(shell, profile) || run.readUntil(kKeyHelp, 0, 5000) < 0) {
+  // No answer to the start-up question: the first frame waits for it, before any figure here.
+  PtyRun run;
+  if (!run.start({shell, profile}, {.answer = "", .pause = false}) ||
+      !run.readUntilText(kKeyHelp, 5000)) {
     std::fprintf(stderr, "launch_bench: the shell did not show its menu\n");
     return 1;
   }
@@ -180,20 +113,20 @@ int main(int argc, char** argv) {
   // F1 to the repainted menu's key help, the program exiting at once.
   std::vector<Nanos> roundTrip;
   for (int i = 0; i < kLaunches; ++i) {
-    const std::size_t from = run.size();
+    const std::size_t from = run.output().size();
     const Nanos t0 = now();
     run.send("\x1bOP");
-    const Nanos at = run.readUntil(kKeyHelp, from, 5000);
-    if (at < 0) {
+    const std::optional<Nanos> at = run.readUntilText(kKeyHelp, 5000, from);
+    if (!at) {
       std::fprintf(stderr, "launch_bench: no repaint after launch %d\n", i + 1);
       return 1;
     }
-    roundTrip.push_back(at - t0);
+    roundTrip.push_back(*at - t0);
     run.settle(5);  // the rest of the frame, and nothing else in flight
   }
 
   // The shell's memory while an entry's program runs.
-  const std::size_t from = run.size();
+  const std::size_t from = run.output().size();
   run.send("\x1bOQ");
   long rss = -1, peak = -1;
   for (int i = 0; i < 200 && rss < 0; ++i) {
@@ -204,9 +137,9 @@ int main(int argc, char** argv) {
       usleep(5000);
     }
   }
-  run.readUntil(kKeyHelp, from, 5000);
+  run.readUntilText(kKeyHelp, 5000, from);
   run.settle(50);
-  run.send("\x1bx");
+  run.send(kAltX);
   run.settle(200);
   std::remove(profile.c_str());
   rmdir(dir);

@@ -8,15 +8,10 @@
 // TERM=xterm-256color and an 80x25 window, and inherits the locale of the bench. A run takes
 // about 13 s. The figures are printed beside their goals; nothing is asserted, the exit status
 // is 0 unless the shell cannot be run at all.
-#include <poll.h>
-#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <chrono>
-#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -44,141 +39,28 @@ int changedCells(const TerminalEmulator& before, const TerminalEmulator& after) 
   return n;
 }
 
-// One shell on a pseudo-terminal, with everything it wrote and when each piece arrived.
-class ShellRun {
+// The shell on a pseudo-terminal, with a picture of its screen kept up to date as it writes.
+class ShellRun : public PtyRun {
  public:
-  struct Chunk {
-    Nanos at;
-    std::size_t end;  // offset in output() just past this chunk
-  };
-
-  ~ShellRun() {
-    if (pid_ > 0) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-    }
-    if (fd_ >= 0) close(fd_);
+  ShellRun() {
+    onOutput = [this](std::string_view bytes) { picture_.feedPart(bytes); };
   }
-
+  // The terminal does not answer the start-up question: the start-up figures hold the shell's
+  // wait for an answer (floor_bench's are taken with xterm's answer).
   bool start(const std::string& shell, const std::string& profile) {
-    // The window size is set before the child starts. The start time is taken before the
-    // fork, so start-up figures include the fork and the exec.
-    startedAt_ = now();
-    pid_ = startShellOnPty(shell, profile, fd_);
-    return pid_ >= 0;
+    return PtyRun::start({shell, profile}, {.answer = "", .pause = false});
   }
-
-  pid_t pid() const { return pid_; }
-  Nanos startedAt() const { return startedAt_; }
-  const std::string& output() const { return output_; }
-  const std::vector<Chunk>& chunks() const { return chunks_; }
   const TerminalEmulator& picture() const { return picture_; }
-  bool ended() const { return ended_; }
-
-  // Waits up to timeoutMs for output and reads what has arrived; false when nothing came.
-  bool pump(int timeoutMs) {
-    if (ended_) return false;
-    pollfd in{fd_, POLLIN, 0};
-    int ready = poll(&in, 1, timeoutMs);
-    if (ready < 0 && errno == EINTR) return false;
-    if (ready <= 0) return false;
-    char buffer[16384];
-    ssize_t n = read(fd_, buffer, sizeof buffer);
-    Nanos at = now();
-    if (n <= 0) {
-      if (n < 0 && (errno == EINTR || errno == EAGAIN)) return false;
-      ended_ = true;  // EIO once the shell has closed the terminal
-      return false;
-    }
-    output_.append(buffer, static_cast<std::size_t>(n));
-    chunks_.push_back({at, output_.size()});
-    picture_.feedPart(std::string_view(buffer, static_cast<std::size_t>(n)));
-    return true;
-  }
-
-  // Reads until `done` holds after a chunk, for at most timeoutMs; the arrival time of that
-  // chunk, or nothing.
-  template <typename Done>
-  std::optional<Nanos> readUntil(Done done, int timeoutMs) {
-    Nanos deadline = now() + Nanos{timeoutMs} * 1000000;
-    while (!done()) {
-      Nanos left = deadline - now();
-      if (left <= 0 || ended_) return std::nullopt;
-      pump(static_cast<int>(left / 1000000) + 1);
-    }
-    return chunks_.empty() ? startedAt_ : chunks_.back().at;
-  }
-
-  std::optional<Nanos> readUntilText(std::string_view text, std::size_t from, int timeoutMs) {
-    return readUntil([&] { return output_.find(text, from) != std::string::npos; }, timeoutMs);
-  }
-
-  // Reads until nothing has arrived for quietMs.
-  void settle(int quietMs) {
-    while (pump(quietMs)) {
-    }
-  }
-
-  // The arrival of the last chunk of the burst that holds chunk `index`: chunks less than
-  // gapMs apart belong to one burst.
-  Nanos burstEnd(std::size_t index, int gapMs) const {
-    while (index + 1 < chunks_.size() &&
-           chunks_[index + 1].at - chunks_[index].at < Nanos{gapMs} * 1000000)
-      ++index;
-    return chunks_[index].at;
-  }
-
-  // The index of the chunk that holds output offset `offset`.
-  std::size_t chunkHolding(std::size_t offset) const {
-    auto it = std::upper_bound(chunks_.begin(), chunks_.end(), offset,
-                               [](std::size_t o, const Chunk& c) { return o < c.end; });
-    return static_cast<std::size_t>(it - chunks_.begin());
-  }
-
-  void send(std::string_view keys) { typeKeys(fd_, keys); }
-
-  // Ends the shell with ALT-X and reaps it: its wait status, or -1 when it had to be killed.
-  int finish() {
-    send("\x1bx");
-    readUntil([&] { return ended_; }, 3000);
-    for (int i = 0; i < 100; ++i) {
-      int status = 0;
-      if (waitpid(pid_, &status, WNOHANG) == pid_) {
-        pid_ = -1;
-        return status;
-      }
-      usleep(10000);
-    }
-    kill(pid_, SIGKILL);
-    waitpid(pid_, nullptr, 0);
-    pid_ = -1;
-    return -1;
-  }
 
  private:
-  pid_t pid_ = -1;
-  int fd_ = -1;
-  Nanos startedAt_ = 0;
-  std::string output_;
-  std::vector<Chunk> chunks_;
   // The screen as an xterm shows it (erases fill with the background). What the emulator would
   // not take from the renderer is drawn all the same; its errors are not looked at here.
   TerminalEmulator picture_{kColumns, kRows, {.bce = true, .blank = U' '}};
-  bool ended_ = false;
 };
 
 long long contextSwitches(pid_t pid) {
   return statusField(pid, "voluntary_ctxt_switches:") +
          statusField(pid, "nonvoluntary_ctxt_switches:");
-}
-
-std::string shellPath(int argc, char** argv) {
-  if (argc > 1) return argv[1];
-  char self[4096];
-  ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-  if (n <= 0) return "../menu_shell";
-  std::string path(self, static_cast<std::size_t>(n));
-  return path.substr(0, path.rfind('/') + 1) + "../menu_shell";
 }
 
 // Entry names of the page-turn profile: every page differs from the next, in text and length.
@@ -224,8 +106,6 @@ bool showsPage(const TerminalEmulator& picture, int page) {
   return true;
 }
 
-constexpr std::string_view kKeyHelp = "PGDN : Next Menu";
-
 // The key help is on the screen (the frame is whole): looked for in the picture, since the
 // frame's bytes need not hold it as one piece of text.
 bool showsKeyHelp(const TerminalEmulator& picture) {
@@ -233,7 +113,6 @@ bool showsKeyHelp(const TerminalEmulator& picture) {
     if (picture.text(row).find(kKeyHelp) != std::string::npos) return true;
   return false;
 }
-constexpr std::string_view kPageDown = "\x1b[6~";
 
 struct StartFigures {
   std::vector<double> frameMs, firstByteMs;
@@ -342,7 +221,7 @@ TurnFigures measurePageTurns(ShellRun& run, int turns) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::string shell = shellPath(argc, argv);
+  const std::string shell = argc > 1 ? argv[1] : besideSelf("../menu_shell");
   if (access(shell.c_str(), X_OK) != 0) {
     std::fprintf(stderr, "shell_bench: cannot run %s\n", shell.c_str());
     return 1;
@@ -380,7 +259,7 @@ int main(int argc, char** argv) {
       peakKiB = statusField(run.pid(), "VmHWM:");
       residentKiB = statusField(run.pid(), "VmRSS:");
       anonymousKiB = statusField(run.pid(), "RssAnon:");
-      benchStatus = run.finish();
+      benchStatus = run.finish().value_or(-1);
     } else {
       std::fprintf(stderr, "shell_bench: the shell showed no menu with %s\n", benchProfile.c_str());
     }

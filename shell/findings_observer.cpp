@@ -2,6 +2,7 @@
 #include "shell/findings_observer.h"
 
 #include <string>
+#include <utility>
 
 #include "console/model/command_line.h"
 #include "shell/launch_error.h"

@@ -4,9 +4,10 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <string_view>
 #include <type_traits>
+
+#include "console/model/byte_copy.h"
 
 template <std::size_t N>
 class Text {
@@ -49,24 +50,6 @@ class Text {
   friend constexpr bool operator==(const Text& a, std::string_view b) { return a.view() == b; }
 
  private:
-  // Most texts are a few bytes: two overlapping fixed-size copies cover 4 to 16 bytes without a
-  // call to the library.
-  static void copyBytes(char* to, const char* from, std::size_t n) {
-    if (n >= 4 && n <= 16) {
-      if (n >= 8) {
-        std::memcpy(to, from, 8);
-        std::memcpy(to + n - 8, from + n - 8, 8);
-      } else {
-        std::memcpy(to, from, 4);
-        std::memcpy(to + n - 4, from + n - 4, 4);
-      }
-    } else if (n < 4) {
-      for (std::size_t i = 0; i < n; ++i) to[i] = from[i];
-    } else {
-      std::memcpy(to, from, n);
-    }
-  }
-
   char data_[N] = {};
   std::uint8_t size_ = 0;
 };

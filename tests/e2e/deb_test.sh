@@ -1,24 +1,37 @@
 #!/usr/bin/env bash
-# The Debian package, built by the documented command from a fresh build folder: lintian finds
-# no error, dpkg -i installs it, the programs and the manual pages work from where the package
-# put them, /etc/shells lists the menu, and dpkg -r takes all of it away again. Installing
-# needs root: elsewhere that part is skipped, and so is a machine where the package is already
-# installed (the test does not touch an installation it did not make).
+# The Debian package, built by the documented command: lintian finds no error, dpkg -i installs
+# it, the programs and the manual pages work from where the package put them, /etc/shells lists
+# the menu, and dpkg -r takes all of it away again. Installing needs root: elsewhere that part
+# is skipped, and so is a machine where the package is already installed (the test does not
+# touch an installation it did not make).
 source "$(dirname "$0")/lib.sh" "$1"
 package=menu-shell
-build="$E2E_WORK/build-deb"
 
-# The README's command for the package. Ninja, where it is installed, builds the layers'
-# objects side by side (make waits for each library before compiling the next layer's
-# sources), which halves the build; the package is the same with either.
+# The README's command for the package, in a folder of the build's own tree: configured and
+# built whole the first time, then only brought up to date, so that a run of the suite rebuilds
+# what changed instead of the whole project with every core while the other tests run. Ninja,
+# where it is installed, builds the layers' objects side by side (make waits for each library
+# before compiling the next layer's sources), which halves a whole build; the package is the
+# same with either. A folder that cannot be configured again (another generator, another source
+# tree) is made afresh; one suite at a time builds in it.
+build="$E2E_BUILD/deb-package"
+exec 7>"$E2E_BUILD/deb-package.lock"
+flock -w 300 7 || { e2e_fail "the package folder's lock was not released"; e2e_finish; exit; }
 generator=()
 command -v ninja >/dev/null && generator=(-G Ninja)
-cmake "${generator[@]}" -S "$E2E_SOURCE" -B "$build" -DMENU_TESTS=OFF -DMENU_STATIC=OFF -DCMAKE_BUILD_TYPE=Release \
-  >"$E2E_WORK/deb.log" 2>&1 &&
+configure() {
+  cmake "${generator[@]}" -S "$E2E_SOURCE" -B "$build" -DMENU_TESTS=OFF -DMENU_STATIC=OFF \
+    -DCMAKE_BUILD_TYPE=Release >>"$E2E_WORK/deb.log" 2>&1
+}
+rm -f "$build"/${package}_*.deb
+{ configure || { rm -rf "$build" && configure; }; } &&
   cmake --build "$build" -j"$(nproc)" --target deb >>"$E2E_WORK/deb.log" 2>&1
 e2e_expect "package build status" 0 "$?"
 deb=$(ls "$build"/${package}_*.deb 2>/dev/null | head -n 1)
 [ -f "$deb" ] || { e2e_fail "no .deb built: $(tail -n 5 "$E2E_WORK/deb.log")"; e2e_finish; exit; }
+# The rest of the test reads its own copy: the folder is free for the next build.
+cp "$deb" "$E2E_WORK/" && deb="$E2E_WORK/$(basename "$deb")"
+flock -u 7
 
 # What the package holds.
 dpkg-deb -c "$deb" | awk '{print $6}' | sed 's|^\./|/|' >"$E2E_WORK/contents.txt"

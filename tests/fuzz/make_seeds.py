@@ -246,6 +246,23 @@ def terminfo_seeds():
     return seeds
 
 
+def cursor_moves_seeds():
+    """The moves of the unit tests' table: a record each, and all of them in one."""
+    hpa_vpa, no_cuf, no_cub, no_cuu, no_cud, ri, tparm_cup = 1, 2, 4, 8, 16, 32, 64
+    crlf, unknown = 1, 2
+    records = [
+        bytes([0, unknown, 0, 0, 4, 9]), bytes([tparm_cup, unknown, 0, 0, 4, 9]),
+        bytes([0, 0, 3, 10, 3, 11]), bytes([0, 0, 3, 10, 3, 8]), bytes([0, 0, 3, 10, 3, 5]),
+        bytes([0, 0, 3, 40, 3, 0]), bytes([0, 0, 5, 70, 5, 1]), bytes([0, 0, 3, 30, 4, 0]),
+        bytes([0, crlf, 3, 30, 4, 0]), bytes([0, 0, 9, 30, 10, 5]), bytes([ri, 0, 9, 30, 8, 30]),
+        bytes([0, 0, 0, 0, 20, 70]), bytes([hpa_vpa, 0, 5, 70, 5, 3]),
+        bytes([hpa_vpa, 0, 20, 5, 2, 5]), bytes([hpa_vpa | no_cuf, 0, 9, 30, 10, 8]),
+        bytes([no_cuf | no_cub | no_cuu | no_cud, 0, 3, 10, 3, 12]),
+        bytes([0, 0, 10, 150, 10, 120]),
+    ]
+    return records + [b"".join(records)]
+
+
 if __name__ == "__main__":
     write("profile_fuzz", profile_seeds())
     write("profile_check_fuzz", profile_seeds())
@@ -255,3 +272,4 @@ if __name__ == "__main__":
     write("write_text_fuzz", write_text_seeds())
     write("mouse_report_fuzz", mouse_report_seeds())
     write("terminfo_file_fuzz", terminfo_seeds())
+    write("cursor_moves_fuzz", cursor_moves_seeds())

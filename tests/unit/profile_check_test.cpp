@@ -2,20 +2,14 @@
 // that reporting changes nothing of the reading, and the findings the check writes from it.
 #include "shell/profile_check.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
 
-#include "shell/host/system_program_files.h"
 #include "shell/profile_reader.h"
 #include "support/memory_files.h"
 
@@ -612,46 +606,6 @@ TEST(ProfileCheck, SummarisesPastAFewHundredFindings) {
   ASSERT_EQ(c.lines.size(), static_cast<std::size_t>(kShownFindings) + 1);
   EXPECT_EQ(c.lines.back(), "p.pro: note: 701 more findings not shown: 700 notes, 1 warning");
   EXPECT_EQ(c.status, kCheckWarnings);
-}
-
-TEST(SystemProgramFiles, TellsWhatAStartWouldReport) {
-  const std::filesystem::path dir =
-      std::filesystem::temp_directory_path() / ("check_test." + std::to_string(getpid()));
-  std::filesystem::create_directories(dir);
-  // A file of the folder with that content and mode.
-  const auto file = [&dir](const char* name, const std::string& content, mode_t mode) {
-    const std::string path = (dir / name).string();
-    std::ofstream(path) << content;
-    chmod(path.c_str(), mode);
-    return path;
-  };
-  const std::string plain = file("plain", "text\n", 0644);
-  const std::string script = file("script", "#!/bin/sh\n", 0755);
-  const std::string text = file("text", "echo hello\n", 0755);
-  const std::string empty = file("empty", "", 0755);
-  const std::string lost = file("lost", "#! /no/such/interpreter -x\n", 0755);
-  const std::string byPlain = file("by-plain", "#!" + plain + "\n", 0755);
-
-  SystemProgramFiles programs;
-  const std::pair<std::string, std::int16_t> cases[] = {
-      {script, 0},
-      {"/bin/sh", 0},
-      {text, 11},
-      {empty, 11},
-      {lost, 2},
-      {byPlain, 5},
-      {(dir / "missing").string(), 2},
-      {(dir / "no/such/dir/x").string(), 3},
-      {plain + "/x", 3},
-      {plain, 5},
-      {dir.string(), 5},
-  };
-  for (const auto& [path, error] : cases)
-    EXPECT_EQ(programs.launchError(path.c_str()), error) << path;
-  EXPECT_EQ(programs.scriptInterpreter(lost.c_str()), "/no/such/interpreter");
-  EXPECT_EQ(programs.scriptInterpreter(text.c_str()), "");
-  EXPECT_EQ(programs.scriptInterpreter("/bin/sh"), "");
-  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

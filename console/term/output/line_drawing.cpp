@@ -24,3 +24,11 @@ char lineDrawingByte(std::string_view acsc, char name) {
     if (acsc[i] == name) return acsc[i + 1];
   return 0;
 }
+
+bool hasLineDrawingSet(const TerminalCaps& caps) {
+  return caps.has(Cap::kSmacs) && caps.has(Cap::kRmacs) && caps.has(Cap::kAcsc);
+}
+
+bool sgr0EndsLineDrawing(const TerminalCaps& caps) {
+  return caps.get(Cap::kSgr0).find(caps.get(Cap::kRmacs)) != std::string_view::npos;
+}

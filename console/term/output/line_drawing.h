@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "console/term/terminfo/terminal_caps.h"
+
 // The VT100 name of the line-drawing character that stands for a code page 437 line, corner,
 // tee or cross ('q' a horizontal line, 'x' a vertical one, 'l' 'k' 'm' 'j' the corners, 't' 'u'
 // 'v' 'w' the tees, 'n' the cross); 0 for any other byte.
@@ -15,3 +17,11 @@ char lineDrawingName(std::uint8_t b);
 // The byte the terminal shows that character for, as its acsc string pairs them; 0 when the
 // string has no pair for it.
 char lineDrawingByte(std::string_view acsc, char name);
+
+// Whether the entry has the set: the strings that switch it on and off (smacs, rmacs) and the
+// pairs (acsc).
+bool hasLineDrawingSet(const TerminalCaps& caps);
+
+// Whether the entry's attribute reset (sgr0) switches the set off too: it holds the entry's
+// rmacs.
+bool sgr0EndsLineDrawing(const TerminalCaps& caps);

@@ -16,7 +16,6 @@
 // drawn, and on a larger terminal the clear leaves everything outside the model blank.
 #pragma once
 
-#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -24,21 +23,17 @@
 
 #include "console/model/cp437.h"
 #include "console/model/screen.h"
-#include "console/model/text.h"
+#include "console/term/output/attribute_looks.h"
+#include "console/term/output/cursor_moves.h"
+#include "console/term/output/frame_buffer.h"
+#include "console/term/output/terminal_resets.h"
 #include "console/term/terminfo/ansi_colour.h"
 #include "console/term/terminfo/terminal_caps.h"
-
-// Where the frames go: the terminal in the program, a string in tests.
-class OutputSink {
- public:
-  virtual ~OutputSink() = default;
-  virtual void write(const char* data, std::size_t size) = 0;
-};
 
 class Renderer {
  public:
   // A full frame of the menu takes about 2 KB; the buffer is flushed early if one needs more.
-  static constexpr std::size_t kBufferSize = 8 * 1024;
+  static constexpr std::size_t kBufferSize = FrameBuffer::kSize;
 
   Renderer(const TerminalCaps& caps, const GlyphTable& glyphs, OutputSink& out);
 
@@ -91,89 +86,55 @@ class Renderer {
   // ahead, so it can be written from anywhere, a signal handler included; valid until the next
   // frame or release.
   std::string_view restoreSequence() const {
-    return metaSet_ ? restore_.view() : restoreUnset_.view();
+    return metaSet_ ? resets_.restoreOwned.view() : resets_.restoreUnowned.view();
   }
   // The resets of both states in one string, for a path that cannot know which holds (a crash);
   // it changes only with the terminal's size.
-  std::string_view restoreSequenceAnyState() const { return restoreAny_.view(); }
+  std::string_view restoreSequenceAnyState() const { return resets_.restoreAnyState.view(); }
 
   // The strings a full redraw starts with (for tests): the drawing state, and the Meta-key
   // mode saved and set (sent once per take-over).
-  std::string_view drawState() const { return drawState_.view(); }
-  static constexpr std::string_view kMetaSet = "\x1b[?1036s\x1b[?1036h";
-  static constexpr std::string_view kMetaRestore = "\x1b[?1036r";
+  std::string_view drawState() const { return resets_.drawState.view(); }
+  static constexpr std::string_view kMetaSet = TerminalResets::kMetaSet;
+  static constexpr std::string_view kMetaRestore = TerminalResets::kMetaRestore;
 
  private:
-  using Sgr = AnsiAttr;
-  static constexpr Sgr kDefaultLook{};
-
-  static constexpr bool isBlank(std::uint8_t ch) { return ch == 0 || ch == ' '; }
-  // What one cell of the terminal shows: the look it was drawn in and the model byte, a blank
-  // (byte 0 shows as one too) as a space in its background alone, since a blank shows nothing
-  // else. One word, so that two cells show the same exactly when their words are equal.
-  struct Shown {
-    std::uint64_t word;  // the look's four bytes, then the byte
-    static constexpr Shown of(std::uint8_t ch, const Sgr& look) {
-      if (isBlank(ch)) return glyph(' ', Sgr{-1, look.bg, false, false});
-      return glyph(ch, look);
-    }
-    // A cell known not to be blank.
-    static constexpr Shown glyph(std::uint8_t ch, const Sgr& look) {
-      return {std::bit_cast<std::uint32_t>(look) | std::uint64_t{ch} << 32};
-    }
-    constexpr std::uint8_t ch() const { return static_cast<std::uint8_t>(word >> 32); }
-    constexpr Sgr look() const { return std::bit_cast<Sgr>(static_cast<std::uint32_t>(word)); }
-    friend bool operator==(const Shown&, const Shown&) = default;
-  };
-  static_assert(sizeof(Shown) == 8 && std::is_trivial_v<Shown>);
-
-  // The look of each attribute and how a blank in it shows, worked out at compile time for each
-  // kind of terminal, and for plain frames.
-  struct Looks;
-  struct LookTable {
-    const Sgr* looks;
-    const Shown* blanks;
-    // How the model's cell shows on the terminal.
-    Shown shown(Cell cell) const {
-      return isBlank(cell.ch) ? blanks[cell.attr] : Shown::glyph(cell.ch, looks[cell.attr]);
-    }
-  };
-  static LookTable lookTable(bool plain, bool brightColors, bool colours);
-
-  void prepareStrings();
-  std::string_view mouseOff() const;
   void startFullFrame(const Screen& screen, bool plain, bool takeOver);
-  static constexpr int kEveryBackground = -100;
+  // The skipBackground of a row written whatever its cells' backgrounds: no colour number is
+  // this low (the default is -1).
+  static constexpr int kNoBackgroundSkipped = -100;
   // Sends the row's changed cells, except those on skipBackground; the cells that need writing
   // start in columns from to to - 1 (counted from 0), though a run may reach further.
   void renderRow(const Screen& screen, int row, bool plain, int skipBackground, int from = 0,
                  int to = kScreenColumns);
   // The looks of a full frame's passes, in the order they are drawn; 0 when there are too many.
   static constexpr int kMaxLookPasses = 24;
-  int lookPasses(const Screen& screen, Sgr* passes) const;
+  int lookPasses(const Screen& screen, AnsiLook* passes) const;
   void renderColumns(const Screen& screen);
   // Records in rowPasses_ which of the passes have a cell to write in each row, and in
   // columnGlyphPasses_ which have a glyph to write in each column.
-  void markPassRows(const Screen& screen, const Sgr* passes, int count);
+  void markPassRows(const Screen& screen, const AnsiLook* passes, int count);
   // Whether the row holds no cell of the pass under way: the pass writes nothing there.
   bool rowOutsidePass(int row) const;
   // Whether a cell waits for another pass: one on skipBackground, or of another look than the
   // pass's (a blank: of another background).
-  bool skipped(const Shown& cell, int skipBackground) const;
-  void setLook(const Sgr& want);
-  void setBlankLook(const Sgr& want);
+  bool skipped(const ShownCell& cell, int skipBackground) const;
+  void setLook(const AnsiLook& want);
+  void setBlankLook(const AnsiLook& want);
+  // Moves the cursor the cheapest way, writing the cells on the way over again where that is
+  // cheaper still.
   void moveTo(int row, int column);
+  // The bytes that write the cells from the cursor to column - 1 of its row again; kTooDear or
+  // more where one of them does not show what the current look would write.
   int bytesToWriteOver(int row, int column) const;
   void writeOver(int row, int column);
-  void appendCsi(int n, char final, bool omitOne = false);
-  void appendCup(int row, int column);
-  bool canErase(const Sgr& look) const;
+  bool canErase(const AnsiLook& look) const;
   void writeRun(std::uint8_t ch, int count);
   // The look for a glyph: a blank needs only its background.
-  void setLookOf(std::uint8_t ch, const Sgr& look);
+  void setLookOf(std::uint8_t ch, const AnsiLook& look);
   // Draws the bottom-right cell of a terminal that scrolls when it is written there, and the
   // cell before it, without scrolling.
-  void drawLastCell(int row, int column, const Cell* cells, const Sgr* looks);
+  void drawLastCell(int row, int column, const Cell* cells, const AnsiLook* looks);
   // Which model bytes go out in the line-drawing set, and as which byte: the lines, corners and
   // tees whose glyph is a stand-in, where the entry has the set. Worked out at each full redraw,
   // since the glyphs may change between them.
@@ -181,20 +142,18 @@ class Renderer {
   // The line-drawing set on or off, as the next byte needs.
   void lineDrawingSet(bool on);
   void hideCursor();
-  void append(std::string_view s);
-  void flush();
 
   const TerminalCaps& caps_;
   const GlyphTable& glyphs_;
-  OutputSink& out_;
+  FrameBuffer out_;
+  CursorMoves moves_;
 
   // Which capabilities are the ANSI forms the renderer can write itself, without tparm.
-  bool ansiCup_ = false, ansiCuf_ = false, ansiCub_ = false, ansiCuu_ = false, ansiCud_ = false;
-  bool ansiHpa_ = false, ansiVpa_ = false, ansiEch_ = false, ansiRep_ = false;
-  bool backspace_ = false, colours_ = false, lineFeed_ = false, lineFeedReturns_ = false;
+  bool ansiEch_ = false, ansiRep_ = false;
+  bool colours_ = false;
   Repeat repeat_ = Repeat::kSingleByte;
-  bool lineDrawing_ = false;  // the entry has the set: smacs, rmacs and acsc
-  bool sgr0EndsSet_ = false;  // the entry's sgr0 holds its rmacs
+  bool lineDrawing_ = false;  // the entry has the set
+  bool sgr0EndsSet_ = false;  // the entry's sgr0 switches it off too
   char lineByte_[256] = {};   // the set's byte for each model byte, 0: its glyph instead
   enum class SetState { kOff, kOn, kUnknown } set_ = SetState::kOff;
 
@@ -202,9 +161,10 @@ class Renderer {
   bool fullRedraw_ = true;
   bool metaSet_ = false;         // the Meta-key mode was saved and set, and must be put back
   bool mouseReporting_ = false;  // take-overs turn mouse reporting on
+  TerminalResets resets_;
   bool plainShown_ = false;
-  const Sgr* passLook_ = nullptr;  // the look of the full frame's pass under way
-  std::uint32_t passBit_ = 0;      // its bit in rowPasses_
+  const AnsiLook* passLook_ = nullptr;  // the look of the full frame's pass under way
+  std::uint32_t passBit_ = 0;           // its bit in rowPasses_
   // For each row, a bit for each pass of the full frame that has a cell there.
   static_assert(kMaxLookPasses <= 32);
   std::uint32_t rowPasses_[kScreenRows] = {};
@@ -212,8 +172,8 @@ class Renderer {
   std::uint32_t columnGlyphPasses_[kScreenColumns] = {};
   bool clearedInColour_ = false;  // the last clear filled a background colour
 
-  Shown front_[kScreenRows][kScreenColumns];
-  LookTable looks_;  // the look of each attribute on this terminal
+  ShownCell front_[kScreenRows][kScreenColumns];
+  AttributeLooks looks_;  // the look of each attribute on this terminal
   // The model as the last frame showed it, compared and copied as bytes: each cell's two
   // bytes as one word, which needs no setting up before the first frame copies the model in.
   static_assert(sizeof(Cell) == 2 && std::is_trivially_copyable_v<Cell>);
@@ -224,13 +184,7 @@ class Renderer {
   // What the terminal is known to be in; unknown after a full redraw is requested.
   bool cursorKnown_ = false;
   int cursorRow_ = 0, cursorColumn_ = 0;  // 0-based
-  bool sgrKnown_ = false;                 // sgr_ is what the terminal has
-  Sgr sgr_ = kDefaultLook;
+  bool lookKnown_ = false;                // look_ is the terminal's
+  AnsiLook look_ = kDefaultLook;
   bool cursorHidden_ = false;
-
-  Text<160> drawState_;
-  Text<160> restore_, restoreUnset_, restoreAny_;
-
-  char buffer_[kBufferSize];
-  std::size_t used_ = 0;
 };

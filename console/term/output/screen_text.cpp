@@ -8,7 +8,7 @@ namespace {
 // Every cell states its colours in full, so the text looks the same whatever attributes the
 // terminal had before.
 void appendAttr(std::uint8_t attr, const TerminalCaps& caps, std::string& out) {
-  const AnsiAttr a = ansiAttr(attr, caps.brightColors(), caps.colors() > 0);
+  const AnsiLook a = ansiLook(attr, caps.brightColors(), caps.colors() > 0);
   out += caps.get(Cap::kSgr0);
   if (a.bold) out += caps.get(Cap::kBold);
   if (a.blink) out += caps.get(Cap::kBlink);

@@ -11,18 +11,20 @@
 // and so do yellow (brown) and cyan.
 inline constexpr int kAnsiFromPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
-// Four bytes that compare as one word: the renderer keeps one for every cell it has drawn.
-struct AnsiAttr {
+// How a cell looks on the terminal: its ANSI colours, bold and blink, which one select graphic
+// rendition (SGR) sequence sets. Four bytes that compare as one word: the renderer keeps one for
+// every cell it has drawn.
+struct AnsiLook {
   std::int8_t fg = -1, bg = -1;  // ANSI colour numbers; -1 is the terminal's default
   bool bold = false, blink = false;
-  friend constexpr bool operator==(const AnsiAttr& a, const AnsiAttr& b) {
+  friend constexpr bool operator==(const AnsiLook& a, const AnsiLook& b) {
     return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
   }
 };
-static_assert(sizeof(AnsiAttr) == 4);
+static_assert(sizeof(AnsiLook) == 4);
 
-constexpr AnsiAttr ansiAttr(std::uint8_t attr, bool brightColors, bool colours = true) {
-  AnsiAttr a;
+constexpr AnsiLook ansiLook(std::uint8_t attr, bool brightColors, bool colours = true) {
+  AnsiLook a;
   const int fg = attr & 15;
   a.fg = static_cast<std::int8_t>(kAnsiFromPc[fg & 7] + (fg & 8 && brightColors ? 8 : 0));
   a.bold = (fg & 8) != 0 && !brightColors;
