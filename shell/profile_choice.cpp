@@ -1,7 +1,5 @@
 #include "shell/profile_choice.h"
 
-#include <memory>
-
 namespace {
 
 bool fileName(std::string_view name) {
@@ -31,12 +29,11 @@ ProfileChoice chooseProfile(const CommandLine& commandLine, const char* fromEnvi
     return choice;
   }
   if (fromEnvironment != nullptr && *fromEnvironment != '\0') {
-    // The command line's 4 KB record is on the heap rather than the stack.
-    const auto named = std::make_unique<const CommandLine>(fromEnvironment);
+    const CommandLine named(fromEnvironment);
     // A value of blanks names nothing: the rules below choose.
-    if (named->argumentCount() > 0) {
+    if (named.argumentCount() > 0) {
       choice.source = Source::environment;
-      choice.name.assign(named->argument(1));
+      choice.name.assign(named.argument(1));
       return choice;
     }
   }

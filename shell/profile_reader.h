@@ -6,6 +6,7 @@
 
 #include <climits>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "console/model/command_line.h"
@@ -17,30 +18,27 @@
 inline constexpr std::string_view kDefaultProfileName = "MENU.PRO";
 
 // A profile file's name, kept whole up to the system's limit on a path (PATH_MAX, its NUL
-// included). A longer name is kept cut, for the message only: it is never opened.
+// included). A longer name is kept cut, for the message only: it is never opened. The name is
+// made once at start-up and holds only the bytes it has.
 class ProfileName {
  public:
   static constexpr std::size_t kMax = PATH_MAX - 1;
 
-  ProfileName() { data_[0] = '\0'; }
   void assign(std::string_view name) {
     tooLong_ = name.size() > kMax;
-    size_ = tooLong_ ? kMax : name.size();
-    name.copy(data_, size_);
-    data_[size_] = '\0';
+    name_.assign(name.substr(0, kMax));
   }
-  std::string_view view() const { return {data_, size_}; }
+  std::string_view view() const { return name_; }
   operator std::string_view() const { return view(); }  // NOLINT: implicit on purpose
-  const char* c_str() const { return data_; }
-  std::size_t size() const { return size_; }
+  const char* c_str() const { return name_.c_str(); }
+  std::size_t size() const { return name_.size(); }
   // The name given was longer than the system allows (ENAMETOOLONG).
   bool tooLong() const { return tooLong_; }
 
   friend bool operator==(const ProfileName& a, std::string_view b) { return a.view() == b; }
 
  private:
-  char data_[kMax + 1];  // only up to the NUL at size_ is ever read: the rest is not set up
-  std::size_t size_ = 0;
+  std::string name_;
   bool tooLong_ = false;
 };
 

@@ -16,10 +16,7 @@ CommandLine::CommandLine(std::string_view tail) {
 }
 
 void CommandLine::appendTail(std::string_view s) {
-  for (char c : s) {
-    if (size_ == kMaxTail) return;
-    text_[size_++] = c;
-  }
+  text_.append(s.substr(0, kMaxTail - text_.size()));
 }
 
 void CommandLine::split() {
@@ -28,7 +25,7 @@ void CommandLine::split() {
   while (count_ < kMaxParameters) {
     const std::string_view word = nextWord(text, at);
     if (word.empty()) break;
-    start_[count_] = static_cast<std::uint16_t>(word.data() - text_);
+    start_[count_] = static_cast<std::uint16_t>(word.data() - text.data());
     length_[count_] = static_cast<std::uint16_t>(word.size());
     ++count_;
   }
@@ -37,5 +34,5 @@ void CommandLine::split() {
 std::string_view CommandLine::argument(int n) const {
   if (n < 1 || n > count_) return {};
   const auto k = static_cast<std::size_t>(n - 1);
-  return {text_ + start_[k], length_[k]};
+  return tail().substr(start_[k], length_[k]);
 }

@@ -1,12 +1,14 @@
 // The command line of a running program as both programs see it: the arguments joined with
 // single blanks into one command tail, split into parameters that are the maximal runs of bytes
-// above 32 (the blank). There is no quoting. Storage is fixed: the tail keeps its first
+// above 32 (the blank). There is no quoting. The limits are fixed: the tail keeps its first
 // kMaxTail bytes and at most kMaxParameters parameters are counted; anything past either limit
-// is cut off, so a parameter that straddles the tail limit is kept shortened.
+// is cut off, so a parameter that straddles the tail limit is kept shortened. The tail is
+// stored as long as it is, once, when the command line is made.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 // The word rule, the one place it is written: bytes above 32 make words, and bytes 0 to 32
@@ -41,15 +43,14 @@ class CommandLine {
   // Parameter n, counted from 1; empty for n outside 1 to argumentCount().
   std::string_view argument(int n) const;
   // The joined tail, as kept.
-  std::string_view tail() const { return {text_, size_}; }
+  std::string_view tail() const { return text_; }
 
  private:
   void appendTail(std::string_view s);
   void split();
 
-  // Only the first size_ bytes and count_ parameters are ever read: the rest is not set up.
-  char text_[kMaxTail];
-  std::size_t size_ = 0;
+  std::string text_;
+  // Only the first count_ parameters are ever read: the rest is not set up.
   std::uint16_t start_[kMaxParameters];
   std::uint16_t length_[kMaxParameters];
   int count_ = 0;

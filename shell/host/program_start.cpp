@@ -7,7 +7,6 @@
 #include <climits>
 #include <csignal>
 #include <cstring>
-#include <optional>
 
 #include <spawn.h>
 #include <sys/stat.h>
@@ -31,20 +30,18 @@ struct ArgumentVector {
   char* argv[1 + (kMaxTail + 1) / 2 + 1] = {};
 };
 
-// Fills args, splitting the parameters in tail; false when the path is empty.
-bool prepare(ArgumentVector& args, std::optional<CommandLine>& tail, std::string_view path,
-             std::string_view parameters) {
+// Fills args, splitting the parameters by the word rule; false when the path is empty.
+bool prepare(ArgumentVector& args, std::string_view path, std::string_view parameters) {
   path = path.substr(0, kMaxPath);
   while (!path.empty() && path.back() == ' ') path.remove_suffix(1);
   std::memcpy(args.path, path.data(), path.size());
   args.path[path.size()] = '\0';
   if (args.path[0] == '\0') return false;
 
-  tail.emplace(parameters.substr(0, kMaxTail));
-  std::size_t count = 0, used = 0;
+  const std::string_view tail = parameters.substr(0, kMaxTail);
+  std::size_t count = 0, used = 0, at = 0;
   args.argv[count++] = args.path;
-  for (int i = 1; i <= tail->argumentCount(); ++i) {
-    const std::string_view word = tail->argument(i);
+  for (std::string_view word; !(word = nextWord(tail, at)).empty();) {
     char* stored = args.strings + used;
     std::memcpy(stored, word.data(), word.size());
     stored[word.size()] = '\0';
@@ -94,7 +91,7 @@ std::int16_t launchErrorFor(int error, const char* path) {
 std::int16_t PosixProgramStarter::runProgram(std::string_view path, std::string_view parameters) {
   end_ = {};
   ArgumentVector args;
-  if (!prepare(args, tail_, path, parameters)) return errorNumber(LaunchError::kFileNotFound);
+  if (!prepare(args, path, parameters)) return errorNumber(LaunchError::kFileNotFound);
 
   posix_spawnattr_t attributes;
   if (int error = posix_spawnattr_init(&attributes); error != 0)

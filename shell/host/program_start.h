@@ -4,10 +4,8 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <string_view>
 
-#include "console/model/command_line.h"
 #include "console/model/job_watch.h"
 #include "shell/launch.h"
 
@@ -35,9 +33,6 @@ class PosixProgramStarter : public ProgramStarter {
   JobWatch& watch_;
   int terminal_;
   ProgramEnd end_;
-  // The parameter text split into arguments, kept here rather than on the stack (its record
-  // holds a command tail of 4 KB).
-  std::optional<CommandLine> tail_;
 };
 
 // The error number of a start that failed with errno `error` for the program file at `path`

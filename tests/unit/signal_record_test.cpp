@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <csignal>
 #include <cstdlib>
 #include <string>
@@ -27,7 +28,19 @@ void (*handlerOf(int sig))(int) {
   return now.sa_handler;
 }
 
+// The flags a caller sets (the C library adds one of its own to every action it sets).
+int flagsOf(int sig) {
+  struct sigaction now {};
+  sigaction(sig, nullptr, &now);
+  return now.sa_flags & (SA_SIGINFO | SA_ONSTACK | SA_NODEFER | SA_RESTART | SA_RESETHAND);
+}
+
 void mark(int) {}
+
+std::atomic<int> gInfoSignal{0};
+void markWithInfo(int, siginfo_t* info, void*) {
+  gInfoSignal.store(info->si_signo);
+}
 
 class SignalRecordTest : public ::testing::Test {
  protected:
@@ -116,10 +129,21 @@ TEST_F(SignalRecordTest, KeyboardSignalsFromTheTerminalCountOnlyAsTheRuleSays) {
 
 TEST_F(SignalRecordTest, TheCallersDispositionsAreKeptWhereIgnoredAndPutBackExactly) {
   void (*before[kSignalSlots])(int) = {};
+  int flagsBefore[kSignalSlots] = {};
   signal(SIGHUP, SIG_IGN);    // as nohup leaves it
   signal(SIGUSR1, mark);      // a handler of the caller's
   signal(SIGWINCH, SIG_IGN);  // a notice is taken even where ignored
-  SignalRecord::forEachHandled([&](int sig, SignalKind) { before[sig] = handlerOf(sig); });
+  // A handler that takes a siginfo, as a sanitizer's crash handler is set.
+  struct sigaction withInfo {
+  }, oldBus{};
+  withInfo.sa_sigaction = markWithInfo;
+  withInfo.sa_flags = SA_SIGINFO | SA_NODEFER | SA_ONSTACK;
+  sigemptyset(&withInfo.sa_mask);
+  sigaction(SIGBUS, &withInfo, &oldBus);
+  SignalRecord::forEachHandled([&](int sig, SignalKind) {
+    before[sig] = handlerOf(sig);
+    flagsBefore[sig] = flagsOf(sig);
+  });
 
   signals_.install();
   EXPECT_EQ(handlerOf(SIGHUP), SIG_IGN);
@@ -130,8 +154,14 @@ TEST_F(SignalRecordTest, TheCallersDispositionsAreKeptWhereIgnoredAndPutBackExac
   EXPECT_TRUE(signals_.takeResize());
 
   signals_.remove();
-  SignalRecord::forEachHandled(
-      [&](int sig, SignalKind) { EXPECT_EQ(handlerOf(sig), before[sig]) << "signal " << sig; });
+  SignalRecord::forEachHandled([&](int sig, SignalKind) {
+    EXPECT_EQ(handlerOf(sig), before[sig]) << "signal " << sig;
+    EXPECT_EQ(flagsOf(sig), flagsBefore[sig]) << "signal " << sig;
+  });
+  // Called as it was set: with the signal's siginfo.
+  raise(SIGBUS);
+  EXPECT_EQ(gInfoSignal.load(), SIGBUS);
+  sigaction(SIGBUS, &oldBus, nullptr);
   signal(SIGHUP, SIG_DFL);
   signal(SIGUSR1, SIG_DFL);
   signal(SIGWINCH, SIG_DFL);

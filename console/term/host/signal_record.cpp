@@ -30,8 +30,34 @@ termios gCrashModes{};
 char gCrashBytes[SignalRecord::kCrashBytes];
 std::size_t gCrashSize = 0;
 
-struct sigaction gOldActions[kSignalSlots];
+// What remove puts back of each action install found: its handler and its flags. Not its mask,
+// most of a struct sigaction (the C library's signal set is 128 bytes): the dispositions a
+// program has from exec are SIG_DFL or SIG_IGN, which have none, and a handler set before the
+// record is opened (a sanitizer's crash handler) comes back with the flags that say how it is
+// called.
+struct OldAction {
+  void (*handler)(int);                         // without SA_SIGINFO in flags
+  void (*infoHandler)(int, siginfo_t*, void*);  // with it
+  int flags;
+};
+OldAction gOldActions[kSignalSlots];
 bool gInstalled[kSignalSlots];
+
+OldAction kept(const struct sigaction& action) {
+  if (action.sa_flags & SA_SIGINFO) return {nullptr, action.sa_sigaction, action.sa_flags};
+  return {action.sa_handler, nullptr, action.sa_flags};
+}
+
+void putBack(int sig, const OldAction& old) {
+  struct sigaction action {};
+  sigemptyset(&action.sa_mask);
+  if (old.flags & SA_SIGINFO)
+    action.sa_sigaction = old.infoHandler;
+  else
+    action.sa_handler = old.handler;
+  action.sa_flags = old.flags;
+  sigaction(sig, &action, nullptr);
+}
 
 void wake() {
   int fd = gWakeFd.load();
@@ -159,12 +185,14 @@ void SignalRecord::install() {
       // SIGCHLD comes for a stop too (no SA_NOCLDSTOP), which wakes the wait for a program.
       action.sa_flags = SA_SIGINFO | SA_RESTART;
     }
-    if (sigaction(sig, &action, &gOldActions[sig]) != 0) return;
+    struct sigaction old {};
+    if (sigaction(sig, &action, &old) != 0) return;
     // A signal the caller ignores (nohup) stays ignored: it ends nothing.
-    if (kind == SignalKind::kEnd && gOldActions[sig].sa_handler == SIG_IGN) {
-      sigaction(sig, &gOldActions[sig], nullptr);
+    if (kind == SignalKind::kEnd && old.sa_handler == SIG_IGN) {
+      sigaction(sig, &old, nullptr);
       return;
     }
+    gOldActions[sig] = kept(old);
     gInstalled[sig] = true;
   });
   if (blocked) sigprocmask(SIG_SETMASK, &before, nullptr);
@@ -172,7 +200,7 @@ void SignalRecord::install() {
 
 void SignalRecord::remove() {
   forEachHandled([](int sig, SignalKind) {
-    if (gInstalled[sig]) sigaction(sig, &gOldActions[sig], nullptr);
+    if (gInstalled[sig]) putBack(sig, gOldActions[sig]);
     gInstalled[sig] = false;
   });
 }

@@ -56,7 +56,7 @@ class SignalRecord {
   // Clears every flag and sets the handlers. A signal the caller ignores and whose default
   // action ends the process stays ignored: it ends nothing.
   void install();
-  // Puts back the dispositions that install found.
+  // Puts back the dispositions that install found: each handler with its flags (not its mask).
   void remove();
   // What the crash path writes and sets: the terminal's input with the modes found at start,
   // its output with bytes that reset any state the terminal may be in (at most kCrashBytes).

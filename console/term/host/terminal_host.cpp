@@ -51,7 +51,6 @@ HostError TerminalHost::start(int inFd, int outFd, const TerminalOptions& option
   ending_ = false;
   end_ = {};
 
-  glyphs_ = options.glyphs;
   decoder_.setDelayMs(options.loneEscapeWaitMs);
   {
     // The entry's buffer is on the heap: off the stack, and only the bytes read are touched.
@@ -66,7 +65,7 @@ HostError TerminalHost::start(int inFd, int outFd, const TerminalOptions& option
                    fstat(inFd, &in) == 0 && fstat(outFd, &out) == 0 && in.st_rdev == out.st_rdev;
   }
   probeSent_ = probeAnswered_ = false;
-  renderer_.emplace(*caps_, glyphs_, output_);
+  renderer_.emplace(*caps_, options_.glyphs, output_);
   renderer_->setLineFeedReturns((modes_.found().c_oflag & (OPOST | ONLCR)) == (OPOST | ONLCR));
 
   if (const HostError error = signals_.open()) return error;
@@ -351,7 +350,7 @@ bool TerminalHost::takeProbeAnswer() {
   probeAnswered_ = true;
   renderer_->setRepeat(answer.repeat);
   if (answer.utf8 && options_.utf8WhereTheTerminalDecodesIt) {
-    glyphs_ = GlyphTable::utf8();
+    options_.glyphs = GlyphTable::utf8();
     renderer_->requestFullRedraw();
   }
   return true;
@@ -438,7 +437,7 @@ void TerminalHost::pauseForKey(std::string_view line) {
   writePauseLine(line);
   holdTypedAhead();
   // Esc is a key people press here: a lone one is settled after the short wait.
-  if (!pauseKey_) pauseKey_.emplace();
+  if (!pauseKey_) pauseKey_ = std::make_unique<KeyDecoder>();
   pauseKey_->clear();
   bool began = false;
   for (;;) {

@@ -27,6 +27,7 @@
 //   return host.finish(console.endProgram(0));            // in main only
 #pragma once
 
+#include <memory>
 #include <optional>
 
 #include "console/model/console_host.h"
@@ -173,6 +174,8 @@ class TerminalHost : public ConsoleHost, public JobWatch {
   // Uses what an answer the decoder has taken says; true when one was taken.
   bool takeProbeAnswer();
 
+  // The caller's options; their glyphs are the ones the frames are drawn with, UTF-8 once the
+  // probe shows that the terminal decodes it where the options ask for that.
   TerminalOptions options_;
   int inFd_ = -1;
   // A frame held back for keys that will replace it goes out after this long all the same.
@@ -189,14 +192,14 @@ class TerminalHost : public ConsoleHost, public JobWatch {
 
   SignalRecord signals_;
   TerminalModes modes_;
-  GlyphTable glyphs_;
   std::optional<TerminalCaps> caps_;
   TerminalOutput output_{signals_};
   std::optional<Renderer> renderer_;
   KeyDecoder decoder_;
-  // The key that answers a pause, with the short wait of a lone Esc: set up at the first pause,
-  // so that a session without one never touches its pages.
-  std::optional<KeyDecoder> pauseKey_;
+  // The key that answers a pause, with the short wait of a lone Esc: made at the first pause
+  // (one allocation for the session, before its key loop), so that a session without one never
+  // touches its pages.
+  std::unique_ptr<KeyDecoder> pauseKey_;
   // Keys typed while a program ran, taken from the terminal's queue for a pause, and given to
   // the decoder before anything read later. The terminal's queue holds no more.
   static constexpr std::size_t kHeldBytes = 4096;
