@@ -475,6 +475,45 @@ TEST(KeyDecoder, FloodIsTakenOnlyAsFarAsThereIsRoom) {
   EXPECT_EQ(got.size() % 2, 0u);
 }
 
+TEST(KeyDecoder, KeysTypedAheadPastAFullQueueComeOutWholeInOrderWithTheirTimes) {
+  // Nothing is read while keys arrive, each at its own moment, until the decoder has no room:
+  // then one result is read and the bytes it did not take are offered again, as the terminal
+  // host does. A sequence may be cut anywhere by the full queue.
+  const struct {
+    std::string_view bytes;
+    Results results;
+  } keys[] = {{"a", {'a'}},
+              {"\x1b[1;5A", ext(141)},
+              {"\x1b[6~", ext(81)},
+              {std::string_view("\0", 1), ext(3)},
+              {"\x1bOP", ext(59)}};
+  KeyDecoder d(kDelay);
+  Results expected, got;
+  std::vector<long> expectedTimes, gotTimes;
+  const auto readOne = [&](long now) {
+    const int r = d.next(now);
+    ASSERT_GE(r, 0);
+    got.push_back(r);
+    gotTimes.push_back(d.keyTimeMs());
+  };
+  bool full = false;
+  for (long at = 0; at < 500; ++at) {
+    const auto& key = keys[at % std::size(keys)];
+    expected.insert(expected.end(), key.results.begin(), key.results.end());
+    expectedTimes.insert(expectedTimes.end(), key.results.size(), at);
+    std::size_t taken = feed(d, key.bytes, at);
+    while (taken < key.bytes.size()) {
+      full = true;
+      readOne(at);
+      taken += feed(d, key.bytes.substr(taken), at);
+    }
+  }
+  while (d.hasKey(500)) readOne(500);
+  EXPECT_TRUE(full);
+  EXPECT_EQ(got, expected);
+  EXPECT_EQ(gotTimes, expectedTimes);
+}
+
 TEST(KeyDecoder, ClearDropsHeldBytesAndResults) {
   KeyDecoder d(kDelay);
   feed(d, "abc\x1b[1", 0);

@@ -110,14 +110,15 @@ bool KeyDecoder::addSequence(std::string_view bytes, unsigned char scanCode) {
   Entry* const first = added_;
   Entry* const last = added_ + addedCount_;
   Entry* const at = std::lower_bound(
-      first, last, bytes, [](const Entry& e, std::string_view s) { return e.bytes.view() < s; });
-  if (at != last && at->bytes.view() == bytes) {
+      first, last, bytes, [](const Entry& e, std::string_view s) { return e.view() < s; });
+  if (at != last && at->view() == bytes) {
     at->scanCode = scanCode;
     return true;
   }
   if (addedCount_ == kAddedCapacity) return false;
   std::move_backward(at, last, last + 1);
-  at->bytes.assign(bytes);
+  std::copy(bytes.begin(), bytes.end(), at->bytes);
+  at->length = static_cast<std::uint8_t>(bytes.size());
   at->scanCode = scanCode;
   ++addedCount_;
   return true;
@@ -127,7 +128,7 @@ KeyDecoder::Match KeyDecoder::match(std::string_view pending) const {
   const PrefixMatch builtin =
       matchPrefix(builtinKeySequences(), pending, [](const KeySequence& row) { return row.bytes; });
   const PrefixMatch added = matchPrefix(std::span<const Entry>(added_, addedCount_), pending,
-                                        [](const Entry& e) { return e.bytes.view(); });
+                                        [](const Entry& e) { return e.view(); });
   Match m;
   m.extendable = builtin.extendable || added.extendable;
   // No sequence is in both tables, so two matches differ in length.

@@ -11,7 +11,6 @@
 
 #include "console/model/pointer_map.h"
 #include "console/model/scan_codes.h"
-#include "console/model/text.h"
 #include "console/term/input/key_table.h"
 
 // The modifier of the xterm parameter form "ESC [ 1 ; m X" (m = 1 + Shift 1 + Alt 2 + Ctrl 4).
@@ -26,7 +25,10 @@ class KeyDecoder {
   // Once ESC [ or ESC O has come, the rest of a sequence may be held up by a slow link.
   static constexpr int kSequenceDelayMs = 400;
   static constexpr std::size_t kMaxSequence = 16;
-  static constexpr std::size_t kTableCapacity = 512;
+  // Room for the sequences added at start-up: a terminfo entry gives at most 73 keys (ten
+  // editing and cursor keys, kf1 to kf63), and most of them re-map built-in ones in place.
+  static constexpr std::size_t kAddedCapacity = 80;
+  static constexpr std::size_t kTableCapacity = kBuiltinKeyCount + kAddedCapacity;
 
   // Knows the built-in sequences of the common terminals. delayMs is how long an ESC waits for
   // its next byte before it is resolved (the ESC key, or Alt with the next key);
@@ -92,13 +94,19 @@ class KeyDecoder {
 
  private:
   static constexpr std::size_t kMaxPending = 32;
-  static constexpr std::size_t kMaxResults = 512;
+  // Results wait here only until the caller reads them (it keeps the bytes typed ahead itself):
+  // 64 extended keys. Once they are read there is always room for the next byte of the longest
+  // sequence held, so no sequence waits for a read to go on.
+  static constexpr std::size_t kMaxResults = 128;
+  static_assert(kMaxResults >= 2 * kMaxPending + 2);
 
+  // An added sequence. Left unset until it is added: only the first addedCount_ are read.
   struct Entry {
-    Text<kMaxSequence> bytes;
-    unsigned char scanCode = 0;
+    char bytes[kMaxSequence];
+    std::uint8_t length;
+    unsigned char scanCode;
+    std::string_view view() const { return {bytes, length}; }
   };
-  static constexpr std::size_t kAddedCapacity = kTableCapacity - kBuiltinKeyCount;
   struct Match {
     std::size_t length = 0;  // of the longest sequence the pending bytes start with; 0 for none
     unsigned char scanCode = 0;
@@ -122,33 +130,36 @@ class KeyDecoder {
   void emitExtended(unsigned char scanCode, std::uint16_t mark = 0);
   void dropPending(std::size_t used);
 
+  // The state, set at construction.
   int delayMs_;
   int sequenceDelayMs_;
   // The scan code of each built-in sequence, in the built-in table's order; an added sequence
   // that reads like a built-in one re-maps it here.
   unsigned char builtinCodes_[kBuiltinKeyCount] = {};
-  // Sequences that are not built in, sorted by their bytes.
-  Entry added_[kAddedCapacity];
   std::size_t addedCount_ = 0;
-
-  char pending_[kMaxPending] = {};
-  long pendingMs_[kMaxPending] = {};  // when each pending byte arrived
   std::size_t pendingLen_ = 0;
   bool skipping_ = false;  // inside an over-long sequence: drop it up to its final byte
   long lastByteMs_ = 0;
   const PointerMap* pointer_ = nullptr;
   int pressedKey_ = 0;              // the key of the press whose release is awaited, or 0
   std::uint8_t pressedButton_ = 0;  // and its button
-
   CursorReport report_;
   bool reportWaiting_ = false;
-
-  // A ring: only the resultCount_ entries from resultHead_ on are ever read.
-  std::uint16_t results_[kMaxResults];
-  long resultMs_[kMaxResults];  // when the first byte of each result's key arrived
   std::size_t resultHead_ = 0;
   std::size_t resultCount_ = 0;
   bool tookScanCode_ = false;
   bool tookClick_ = false;
   long keyTimeMs_ = 0;
+
+  // The tables, written only as they are used and never cleared: only the counted entries are
+  // ever read, so a decoder that is seldom used touches little of its memory. The bytes of a
+  // key still arriving, the first pendingLen_:
+  char pending_[kMaxPending];
+  long pendingMs_[kMaxPending];  // when each pending byte arrived
+  // A ring: only the resultCount_ entries from resultHead_ on are read.
+  std::uint16_t results_[kMaxResults];
+  long resultMs_[kMaxResults];  // when the first byte of each result's key arrived
+  // Sequences that are not built in, sorted by their bytes: the first addedCount_ (none for
+  // most terminals, whose keys are all built in).
+  Entry added_[kAddedCapacity];
 };

@@ -2,6 +2,8 @@
 // strings are added after the built-in ones and win where they differ.
 #include "console/term/input/terminfo_keys.h"
 
+#include <iterator>
+
 #include "console/term/terminfo/terminal_caps.h"
 #include "console/term/terminfo/terminfo_names.h"
 
@@ -57,6 +59,8 @@ void addTerminfoKeys(const TerminfoEntry& entry, KeyDecoder& decoder) {
                {terminfoIndex(kTerminfoStrings, "kcud1"), scan::kDown},
                {terminfoIndex(kTerminfoStrings, "kcub1"), scan::kLeft},
                {terminfoIndex(kTerminfoStrings, "kcuf1"), scan::kRight}};
+  static_assert(std::size(kKeys) + kTerminfoLastFunctionKey <= KeyDecoder::kAddedCapacity,
+                "the decoder has room for every key an entry gives");
   for (const auto& k : kKeys) add(decoder, keyString(file, k.index), k.code);
 
   for (int n = 1; n <= 12; ++n)

@@ -6,12 +6,14 @@
 // The file is outside input (TERMINFO may name any directory), so every count and offset is
 // checked against the bytes read: a file that is cut short or whose sections do not fit is no
 // entry at all, and a string whose offset lies outside the table, or that has no terminating
-// NUL there, is absent. The storage is fixed (an entry holds at most 32768 bytes).
+// NUL there, is absent. The bytes are kept in storage the size of the entry read (an entry
+// holds at most 32768 bytes).
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 class TerminfoFile {
  public:
@@ -63,9 +65,8 @@ class TerminfoFile {
   // offset is negative (absent or cancelled), past the table or has no NUL within it.
   const char* tableString(std::size_t offsetAt, std::size_t tableAt, std::size_t size) const;
 
-  unsigned char data_[kMaxSize];  // not cleared: only the bytes read are ever looked at
-  std::size_t size_ = 0;
   bool loaded_ = false;
   std::size_t numberWidth_ = 2;
   Layout at_;
+  std::vector<unsigned char> data_;  // the entry's bytes, as many as were read
 };
