@@ -3,6 +3,8 @@
 // later one wins.
 #include "shell/menu_screen.h"
 
+#include <algorithm>
+#include <iterator>
 #include <string_view>
 
 #include "console/model/scan_codes.h"
@@ -75,6 +77,13 @@ constexpr std::string_view kMonthNames[13] = {
     "July", "August",  "September", "October", "November", "December"};
 constexpr std::string_view kDayNames[7] = {"Sunday",   "Monday", "Tuesday", "Wednesday",
                                            "Thursday", "Friday", "Saturday"};
+
+// The bytes the screen acts on instead of drawing them: bell, backspace, line feed, return.
+// All are below 14, which most bytes are not.
+constexpr bool isControl(char c) {
+  const auto b = static_cast<unsigned char>(c);
+  return b < 14 && (b == '\a' || b == '\b' || b == '\n' || b == '\r');
+}
 
 template <std::size_t N>
 void appendTwoDigits(Text<N>& t, unsigned value) {
@@ -166,17 +175,13 @@ void MenuScreen::paintBase() {
 }
 
 void MenuScreen::claimBase() {
-  if (!ownersBase_) {
-    owners_.setTextAttr(0);
-    owners_.clearWindow();
-    for (const EntrySlot& slot : kSlots) {
-      claim(slot.labelColumn, slot.row, slot.label, slot.scanCode);
-      // The name's whole field belongs to its key, so an empty slot can be clicked too.
-      claim(slot.nameColumn, slot.row, kBlankName, slot.scanCode);
-    }
-    ownersBase_.emplace(owners_);
+  std::fill(&owners_[0][0], &owners_[0][0] + kScreenRows * kScreenColumns, 0);
+  for (const EntrySlot& slot : kSlots) {
+    std::uint8_t* row = owners_[slot.row - 1];
+    std::fill_n(row + slot.labelColumn - 1, slot.label.size(), slot.scanCode);
+    // The name's whole field belongs to its key, so an empty slot can be clicked too.
+    std::fill_n(row + slot.nameColumn - 1, kBlankName.size(), slot.scanCode);
   }
-  owners_.restore(*ownersBase_);
 }
 
 void MenuScreen::paintNames() {
@@ -211,9 +216,52 @@ void MenuScreen::writeOwned(std::uint8_t column, std::uint8_t row, std::string_v
 
 void MenuScreen::claim(std::uint8_t column, std::uint8_t row, std::string_view s,
                        std::uint8_t owner) {
-  owners_.moveCursor(column, row);
-  owners_.setTextAttr(owner);
-  owners_.writeText(s);
+  // As the screen does, a position off the screen is refused and the cursor stays.
+  if (column >= 1 && column <= kScreenColumns && row >= 1 && row <= kScreenRows) {
+    claimColumn_ = column;
+    claimRow_ = row;
+  }
+  int x = claimColumn_, y = claimRow_;
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    switch (s[i]) {
+      case '\a':
+        break;
+      case '\b':
+        if (x > 1) --x;
+        break;
+      case '\r':
+        x = 1;
+        break;
+      case '\n':
+        y = claimLineFeed(y, owner);
+        break;
+      default: {
+        // The drawn bytes up to the next control byte or the right edge, at once.
+        const std::size_t room =
+            std::min(s.size() - i, static_cast<std::size_t>(kScreenColumns + 1 - x));
+        std::size_t n = 1;
+        while (n < room && !isControl(s[i + n])) ++n;
+        std::fill_n(&owners_[y - 1][x - 1], n, owner);
+        i += n - 1;
+        x += static_cast<int>(n);
+        if (x > kScreenColumns) {
+          x = 1;
+          y = claimLineFeed(y, owner);
+        }
+      }
+    }
+  }
+  claimColumn_ = x;
+  claimRow_ = y;
+}
+
+int MenuScreen::claimLineFeed(int row, std::uint8_t owner) {
+  if (row < kScreenRows) return row + 1;
+  // On the bottom row the screen scrolls up and blanks that row in the text's attribute: here
+  // the owner.
+  std::copy(&owners_[1][0], &owners_[0][0] + kScreenRows * kScreenColumns, &owners_[0][0]);
+  std::fill(std::begin(owners_[kScreenRows - 1]), std::end(owners_[kScreenRows - 1]), owner);
+  return row;
 }
 
 void MenuScreen::showClock() {

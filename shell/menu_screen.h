@@ -33,16 +33,19 @@ class MenuScreen {
   // The key whose text stands in a cell (screen position) as the painter and the clock left
   // it: an entry's label or the 20 columns of its name give its F-key, a key help text its
   // key, anything else 0. Where texts overlap, the one written later owns the cell.
-  std::uint8_t keyAt(int column, int row) const { return owners_.cell(column, row).attr; }
+  std::uint8_t keyAt(int column, int row) const { return owners_[row - 1][column - 1]; }
 
  private:
   void paintFrame(int frame);
   // moveCursor and writeText on the console, and claim the cells written for the owner.
   void writeOwned(std::uint8_t column, std::uint8_t row, std::string_view s, std::uint8_t owner);
-  // The same moveCursor and writeText on owners_ alone, with the owner as attribute.
+  // The same moveCursor and writeText on owners_ alone: the cells the text covers get the
+  // owner.
   void claim(std::uint8_t column, std::uint8_t row, std::string_view s, std::uint8_t owner);
+  // The claim cursor's row after a line feed on `row`.
+  int claimLineFeed(int row, std::uint8_t owner);
   // owners_ as the base leaves it: the cells of the labels and of the names' fields their
-  // keys', every other cell nobody's. The same on every repaint, so it is kept once made.
+  // keys', every other cell nobody's.
   void claimBase();
   // Clears the screen and draws the frames and the labels.
   void paintBase();
@@ -67,12 +70,14 @@ class MenuScreen {
   Text<255> title_;
   // Any start value serves; one no second can have shows the first line at once.
   std::uint16_t lastSecondShown_ = 0xFFFF;
-  // A shadow of the screen written as the console is, each cell's attribute the key of the
-  // text that covers it (0 for none).
-  Screen owners_{0};
-  // The pictures kept: owners_ as claimBase leaves it, and the screen as paintBase left it for
-  // keptKey_. Each is made as a copy when first kept.
-  std::optional<Screen> ownersBase_;
+  // A shadow of the screen written as the console is: each cell holds the key of the text
+  // that covers it (0 for none). Its cursor moves as the screen's does in a window of the whole
+  // screen.
+  std::uint8_t owners_[kScreenRows][kScreenColumns] = {};
+  int claimColumn_ = 1, claimRow_ = 1;
+  // The screen as paintBase left it for keptKey_, made as a copy when first kept: a page turn
+  // restores it with one copy, where drawing the frames again would cost it several times
+  // the rest of its work.
   BaseKey keptKey_{};
   std::optional<Screen> base_;
 };

@@ -139,6 +139,33 @@ TEST_F(HitMapTest, SwitchedOffTextsAndOverlaps) {
   EXPECT_EQ(hitPicture(map), expected);
 }
 
+TEST_F(HitMapTest, ANameWithControlBytesOwnsEveryCellItReaches) {
+  // The pointer map follows the text as the screen does: a carriage return, a backspace, a bell,
+  // and line feeds that run off the bottom row and scroll everything up one row.
+  const struct {
+    int entry;
+    const char* name;
+    int marks;  // the Qs left on the screen
+  } cases[] = {
+      {1, "Q\rQ\bQ\aQ", 3},
+      {10, "Q\n\n\n\n\n\n\n\n\n\n\n\nQ", 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.entry);
+    profile.entries = {};
+    profile.entry(c.entry).name = c.name;
+    menu.paintMenu();
+    int marks = 0;
+    for (int y = 1; y <= kScreenRows; ++y)
+      for (int x = 1; x <= kScreenColumns; ++x)
+        if (console.screen().cell(x, y).ch == 'Q') {
+          ++marks;
+          EXPECT_EQ(map.keyFor(leftPress(x, y)), scan::kF1 + c.entry - 1) << x << "," << y;
+        }
+    EXPECT_EQ(marks, c.marks);
+  }
+}
+
 TEST_F(HitMapTest, OnlyALeftPressOrTheWheelPressesAKey) {
   menu.paintMenu();
   const int f1Column = 16, f1Row = 6;
