@@ -20,30 +20,41 @@ constexpr bool isBlank(std::uint8_t ch) {
   return ch == 0 || ch == ' ';
 }
 
-// What one cell of the terminal shows: the look it was drawn in and the model byte, a blank as a
-// space in its background alone, since a blank shows nothing else. One word, so that two cells
-// show the same exactly when their words are equal.
+// What one cell of the terminal shows: the model byte and the look it was drawn in, a blank as a
+// space in its background alone, since a blank shows nothing else. Four bytes, so that the front
+// buffer of a whole screen takes 8 KB; two cells show the same exactly when all four are equal.
 struct ShownCell {
-  std::uint64_t word;  // the look's four bytes, then the byte
+  std::uint8_t ch;
+  std::int8_t fg, bg;  // as in AnsiLook
+  std::uint8_t flags;  // kBold, kBlink
+  static constexpr std::uint8_t kBold = 1, kBlink = 2;
+
   static constexpr ShownCell of(std::uint8_t ch, const AnsiLook& look) {
     if (isBlank(ch)) return glyph(' ', AnsiLook{-1, look.bg, false, false});
     return glyph(ch, look);
   }
   // A cell known not to be blank.
   static constexpr ShownCell glyph(std::uint8_t ch, const AnsiLook& look) {
-    return {std::bit_cast<std::uint32_t>(look) | std::uint64_t{ch} << 32};
+    const int flags = (look.bold ? kBold : 0) | (look.blink ? kBlink : 0);
+    return {ch, look.fg, look.bg, static_cast<std::uint8_t>(flags)};
   }
-  constexpr std::uint8_t ch() const { return static_cast<std::uint8_t>(word >> 32); }
   constexpr AnsiLook look() const {
-    return std::bit_cast<AnsiLook>(static_cast<std::uint32_t>(word));
+    return AnsiLook{fg, bg, (flags & kBold) != 0, (flags & kBlink) != 0};
   }
-  friend bool operator==(const ShownCell&, const ShownCell&) = default;
+  // Whether the two show in the same look, whatever their bytes.
+  constexpr bool sameLook(const ShownCell& other) const {
+    return fg == other.fg && bg == other.bg && flags == other.flags;
+  }
+  friend constexpr bool operator==(const ShownCell& a, const ShownCell& b) {
+    return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
+  }
 };
-static_assert(sizeof(ShownCell) == 8 && std::is_trivial_v<ShownCell>);
+static_assert(sizeof(ShownCell) == 4 && std::is_trivial_v<ShownCell>);
 
 // The looks of the 256 attributes on one kind of terminal, indexed by attribute.
 struct AttributeLooks {
   const AnsiLook* look;    // a glyph's
+  const ShownCell* glyph;  // how a glyph shows, but for its byte (0 here)
   const ShownCell* blank;  // how a blank shows
 
   // The looks with colours or without, with bright foregrounds or bold ones.
@@ -53,6 +64,9 @@ struct AttributeLooks {
 
   // How the model's cell shows on the terminal.
   ShownCell shown(Cell cell) const {
-    return isBlank(cell.ch) ? blank[cell.attr] : ShownCell::glyph(cell.ch, look[cell.attr]);
+    if (isBlank(cell.ch)) return blank[cell.attr];
+    ShownCell shown = glyph[cell.attr];
+    shown.ch = cell.ch;
+    return shown;
   }
 };

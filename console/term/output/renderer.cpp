@@ -94,12 +94,11 @@ void Renderer::render(const Screen& screen) {
   const int lookCount = byLook ? lookPasses(screen, passes) : 0;
   markPassRows(screen, passes, lookCount);
   for (int i = 0; i < lookCount; ++i) {
-    passLook_ = &passes[i];
-    passBit_ = std::uint32_t{1} << i;
+    startPass(passes[i], i);
     renderColumns(screen);
     for (int row = 0; row < visibleRows; ++row) renderRow(screen, row, plain, kNoBackgroundSkipped);
   }
-  passLook_ = nullptr;
+  inPass_ = false;
   if (full && !plain && lookKnown_ && lookCount == 0) {
     const int clearBackground = look_.bg;
     // Backgrounds only blanks have (a margin) first, each selected once.
@@ -108,12 +107,11 @@ void Renderer::render(const Screen& screen) {
     markPassRows(screen, passes, count);
     for (int i = 0; i < count; ++i) {
       if (passes[i].fg >= 0 || passes[i].bg == clearBackground) continue;
-      passLook_ = &passes[i];
-      passBit_ = std::uint32_t{1} << i;
+      startPass(passes[i], i);
       for (int row = 0; row < visibleRows; ++row)
         renderRow(screen, row, plain, kNoBackgroundSkipped);
     }
-    passLook_ = nullptr;
+    inPass_ = false;
     for (int row = 0; row < visibleRows; ++row) renderRow(screen, row, plain, clearBackground);
   }
   // Cells of the model that are as they were at the last frame show as they did: only the
@@ -193,12 +191,11 @@ int Renderer::lookPasses(const Screen& screen, AnsiLook* passes) const {
   bool seen[256 + 8] = {};  // attributes, then blanks' backgrounds
   for (int i = 0; i < kScreenRows * kScreenColumns; ++i) {
     const std::uint8_t attr = cells[i].attr;
-    const ShownCell shown =
-        isBlank(cells[i].ch) ? looks_.blank[attr] : ShownCell::glyph('x', looks_.look[attr]);
-    const int key = isBlank(cells[i].ch) ? 256 + ((attr >> 4) & 7) : attr;
+    const bool blank = isBlank(cells[i].ch);
+    const int key = blank ? 256 + ((attr >> 4) & 7) : attr;
     if (seen[key]) continue;
     seen[key] = true;
-    const AnsiLook look = shown.look();
+    const AnsiLook look = blank ? looks_.blank[attr].look() : looks_.look[attr];
     bool known = false;
     for (int k = 0; k < count && !known; ++k) known = passes[k] == look;
     if (known) continue;
@@ -235,7 +232,7 @@ void Renderer::markPassRows(const Screen& screen, const AnsiLook* passes, int co
   for (int attr = 0; attr < 256; ++attr) {
     if (!used[attr]) continue;
     const AnsiLook glyphLook = looks_.look[attr];
-    const int blankBackground = looks_.blank[attr].look().bg;
+    const int blankBackground = looks_.blank[attr].bg;
     for (int k = 0; k < count; ++k) {
       if (passes[k] == glyphLook) glyphPasses[attr] |= std::uint32_t{1} << k;
       if (passes[k].bg == blankBackground) blankPasses[attr] |= std::uint32_t{1} << k;
@@ -258,8 +255,14 @@ void Renderer::markPassRows(const Screen& screen, const AnsiLook* passes, int co
   }
 }
 
+void Renderer::startPass(const AnsiLook& look, int index) {
+  inPass_ = true;
+  passLook_ = ShownCell::glyph(0, look);
+  passBit_ = std::uint32_t{1} << index;
+}
+
 bool Renderer::rowOutsidePass(int row) const {
-  return passLook_ != nullptr && (rowPasses_[row] & passBit_) == 0;
+  return inPass_ && (rowPasses_[row] & passBit_) == 0;
 }
 
 // The pass's vertical lines, column by column from the right, each from its foot up: from one
@@ -314,12 +317,6 @@ void Renderer::renderColumns(const Screen& screen) {
   }
 }
 
-bool Renderer::skipped(const ShownCell& cell, int skipBackground) const {
-  if (passLook_ == nullptr) return cell.look().bg == skipBackground;
-  if (cell.ch() == ' ') return cell.look().bg != passLook_->bg;
-  return !(cell.look() == *passLook_);
-}
-
 void Renderer::renderRow(const Screen& screen, int row, bool plain, int skipBackground, int from,
                          int to) {
   if (rowOutsidePass(row)) return;
@@ -341,7 +338,7 @@ void Renderer::renderRow(const Screen& screen, int row, bool plain, int skipBack
   }
 
   const int last = std::min(visible, to);
-  if (skipBackground != kNoBackgroundSkipped || passLook_ != nullptr) {
+  if (skipBackground != kNoBackgroundSkipped || inPass_) {
     // Nothing to write where every cell is skipped.
     bool other = false;
     for (int column = from; column < last && !other; ++column) {
@@ -382,7 +379,7 @@ void Renderer::renderRow(const Screen& screen, int row, bool plain, int skipBack
     while (column + run < visible && want(column + run) == cell) ++run;
     while (run > 1 && front[column + run - 1] == cell) --run;
 
-    if (isBlank(cell.ch()) && canErase(cell.look())) {
+    if (isBlank(cell.ch) && canErase(cell.look())) {
       // Blanks to the end of the row, wherever the rest already is blank: erase the line.
       bool blankToEnd = visible == columns_;
       for (int c = column + run; c < visible && blankToEnd; ++c) blankToEnd = want(c) == cell;
@@ -422,7 +419,7 @@ void Renderer::renderRow(const Screen& screen, int row, bool plain, int skipBack
     while (column < last && column < writable && cursorKnown_ && lookKnown_ && cursorRow_ == row &&
            cursorColumn_ == column && !isBlank(cells[column].ch)) {
       const Cell next = cells[column];
-      const ShownCell glyph = ShownCell::glyph(next.ch, looks[next.attr]);
+      const ShownCell glyph = table.shown(next);
       if (!(glyph.look() == look_) || skipped(glyph, skipBackground) || glyph == front[column] ||
           (column + 1 < visible && want(column + 1) == glyph))
         break;
@@ -573,14 +570,14 @@ int Renderer::bytesToWriteOver(int row, int column) const {
   for (int c = cursorColumn_; c < column && bytes < kTooDear; ++c) {
     const ShownCell& f = front_[row][c];
     const bool same =
-        f == ShownCell::of(f.ch(), look_) && lineByte_[f.ch()] == 0 && set_ == SetState::kOff;
-    bytes += same ? static_cast<int>(glyphs_[f.ch()].size) : kTooDear;
+        f == ShownCell::of(f.ch, look_) && lineByte_[f.ch] == 0 && set_ == SetState::kOff;
+    bytes += same ? static_cast<int>(glyphs_[f.ch].size) : kTooDear;
   }
   return bytes;
 }
 
 void Renderer::writeOver(int row, int column) {
-  for (int c = cursorColumn_; c < column; ++c) out_.append(glyphs_[front_[row][c].ch()].view());
+  for (int c = cursorColumn_; c < column; ++c) out_.append(glyphs_[front_[row][c].ch].view());
   cursorColumn_ = column;
 }
 

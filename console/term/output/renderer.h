@@ -111,6 +111,8 @@ class Renderer {
   static constexpr int kMaxLookPasses = 24;
   int lookPasses(const Screen& screen, AnsiLook* passes) const;
   void renderColumns(const Screen& screen);
+  // The passes of a full frame, one look after another: index is the look's in the passes.
+  void startPass(const AnsiLook& look, int index);
   // Records in rowPasses_ which of the passes have a cell to write in each row, and in
   // columnGlyphPasses_ which have a glyph to write in each column.
   void markPassRows(const Screen& screen, const AnsiLook* passes, int count);
@@ -118,7 +120,11 @@ class Renderer {
   bool rowOutsidePass(int row) const;
   // Whether a cell waits for another pass: one on skipBackground, or of another look than the
   // pass's (a blank: of another background).
-  bool skipped(const ShownCell& cell, int skipBackground) const;
+  bool skipped(const ShownCell& cell, int skipBackground) const {
+    if (!inPass_) return cell.bg == skipBackground;
+    if (cell.ch == ' ') return cell.bg != passLook_.bg;
+    return !cell.sameLook(passLook_);
+  }
   void setLook(const AnsiLook& want);
   void setBlankLook(const AnsiLook& want);
   // Moves the cursor the cheapest way, writing the cells on the way over again where that is
@@ -163,8 +169,9 @@ class Renderer {
   bool mouseReporting_ = false;  // take-overs turn mouse reporting on
   TerminalResets resets_;
   bool plainShown_ = false;
-  const AnsiLook* passLook_ = nullptr;  // the look of the full frame's pass under way
-  std::uint32_t passBit_ = 0;           // its bit in rowPasses_
+  bool inPass_ = false;        // a pass of the full frame is under way
+  ShownCell passLook_{};       // the pass's look, as a glyph of byte 0 shows it
+  std::uint32_t passBit_ = 0;  // its bit in rowPasses_
   // For each row, a bit for each pass of the full frame that has a cell there.
   static_assert(kMaxLookPasses <= 32);
   std::uint32_t rowPasses_[kScreenRows] = {};
