@@ -329,6 +329,7 @@ void TerminalHost::probe() {
   if (renderer_->terminalRows() < kProbeRow) return;
   const Text<32> bytes = probeBytes(*caps_);
   output_.write(bytes.view().data(), bytes.size());
+  output_.send();  // the question goes out now, held or not: its answer is waited for
   const long until = monotonicMs() + kProbeWaitMs;
   for (;;) {
     unsigned char byte;
@@ -383,11 +384,16 @@ void TerminalHost::ringBell() {
 }
 
 void TerminalHost::suspend(const Screen& screen) {
+  output_.hold();  // the last frame and the resets after it go out in one write
   show(screen);
-  if (undoCount_ == 0) return;
+  if (undoCount_ == 0) {
+    output_.send();
+    return;
+  }
   showHeldFrame();
   handover_.begin();
   renderer_->release();  // mouse reporting off with the rest
+  output_.send();
   dropQueuedReports();
   restoreModes();
 }

@@ -2,11 +2,29 @@
 #include "console/term/host/terminal_output.h"
 
 #include <cerrno>
+#include <cstring>
 
 #include <poll.h>
 #include <unistd.h>
 
 void TerminalOutput::write(const char* data, std::size_t size) {
+  if (holding_ && size <= kHeldBytes - heldSize_) {
+    std::memcpy(held_ + heldSize_, data, size);
+    heldSize_ += size;
+    return;
+  }
+  writeNow(held_, heldSize_);  // what waits goes first
+  heldSize_ = 0;
+  writeNow(data, size);
+}
+
+void TerminalOutput::send() {
+  holding_ = false;
+  writeNow(held_, heldSize_);
+  heldSize_ = 0;
+}
+
+void TerminalOutput::writeNow(const char* data, std::size_t size) {
   while (size > 0) {
     const bool ending = signals_.endSignal() != 0;
     const int wakeFd = signals_.wakeFd();

@@ -21,8 +21,20 @@ class TerminalOutput : public OutputSink {
 
   void write(const char* data, std::size_t size) override;
 
+  // From hold until send, what is written waits here, so that a few short pieces go out in one
+  // write (a hand-over's cleared screen and the resets after it). What would not fit sends what
+  // waits first, so the bytes keep their order.
+  void hold() { holding_ = true; }
+  void send();
+
  private:
+  void writeNow(const char* data, std::size_t size);
+
   const SignalRecord& signals_;
   int fd_ = -1;
   bool stuck_ = false;
+  bool holding_ = false;
+  static constexpr std::size_t kHeldBytes = 256;
+  char held_[kHeldBytes];  // only the first heldSize_ bytes are ever read
+  std::size_t heldSize_ = 0;
 };

@@ -8,55 +8,39 @@
 
 #include "console/term/input/key_table.h"
 #include "console/term/input/mouse_report.h"
+#include "console/term/input/sequence_syntax.h"
 
 namespace {
 
 constexpr char kEsc = '\x1b';
 
-bool isParameterByte(unsigned char b) {
-  return b >= 0x30 && b <= 0x3f;
-}
-bool isIntermediateByte(unsigned char b) {
-  return b >= 0x20 && b <= 0x2f;
-}
-bool isFinalByte(unsigned char b) {
-  return b >= 0x40 && b <= 0x7e;
-}
-
-// How far the pending bytes form an ESC [ (CSI) or ESC O (SS3) sequence.
-enum class Shape { kNotSequence, kUnfinished, kComplete, kAborted };
-struct Syntax {
-  Shape shape;
-  std::size_t length;  // kComplete: the whole sequence; kAborted: the bytes before the stray one
-};
-
-Syntax parseSyntax(const char* p, std::size_t n) {
-  if (n < 2 || (p[1] != '[' && p[1] != 'O')) return {Shape::kNotSequence, 0};
-  const bool csi = p[1] == '[';
-  std::size_t i = 2;
-  if (csi && n > 2 && p[2] == '[') {
-    // The Linux console's ESC [ [ A: exactly one more byte.
-    if (n < 4) return {Shape::kUnfinished, 0};
-    const auto b = static_cast<unsigned char>(p[3]);
-    return b >= 0x20 && b <= 0x7e ? Syntax{Shape::kComplete, 4} : Syntax{Shape::kAborted, 3};
-  }
-  for (; i < n; ++i) {
-    const auto b = static_cast<unsigned char>(p[i]);
-    if (isParameterByte(b)) continue;
-    // rxvt ends its Shift forms with '$', which would otherwise be an intermediate byte.
-    if (csi && b == '$') return {Shape::kComplete, i + 1};
-    if (isIntermediateByte(b)) {
-      if (csi) continue;
-      return {Shape::kComplete, i + 1};  // ESC O SP and the like
-    }
-    if (isFinalByte(b)) return {Shape::kComplete, i + 1};
-    return {Shape::kAborted, i};  // a control or 8-bit byte cuts the sequence short
-  }
-  return {Shape::kUnfinished, 0};
-}
-
 bool isAsciiLetter(unsigned char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+// The built-in sequences the pending bytes start with, or go on to. Each of them is one whole
+// ESC [ or ESC O sequence (the table is checked for it), so the pending bytes can only start with
+// the sequence they begin with, once its final byte is there, and only go on to one while it is
+// not: one search for the bytes as they stand, rather than one for every length they could be
+// cut to.
+PrefixMatch matchBuiltin(std::string_view pending, Syntax syntax) {
+  const std::span<const KeySequence> rows = builtinKeySequences();
+  const auto before = [](const KeySequence& row, std::string_view s) { return row.bytes < s; };
+  PrefixMatch m;
+  if (syntax.shape == Shape::kComplete) {
+    const std::string_view whole = pending.substr(0, syntax.length);
+    const auto found = std::lower_bound(rows.begin(), rows.end(), whole, before);
+    if (found != rows.end() && found->bytes == whole) {
+      m.row = static_cast<int>(found - rows.begin());
+      m.length = whole.size();
+    }
+  } else if (pending.size() == 1) {
+    m.extendable = true;  // a lone ESC begins every one of them
+  } else if (syntax.shape == Shape::kUnfinished) {
+    const auto at = std::lower_bound(rows.begin(), rows.end(), pending, before);
+    m.extendable = at != rows.end() && at->bytes.starts_with(pending);
+  }
+  return m;
 }
 
 }  // namespace
@@ -124,9 +108,8 @@ bool KeyDecoder::addSequence(std::string_view bytes, unsigned char scanCode) {
   return true;
 }
 
-KeyDecoder::Match KeyDecoder::match(std::string_view pending) const {
-  const PrefixMatch builtin =
-      matchPrefix(builtinKeySequences(), pending, [](const KeySequence& row) { return row.bytes; });
+KeyDecoder::Match KeyDecoder::match(std::string_view pending, Syntax syntax) const {
+  const PrefixMatch builtin = matchBuiltin(pending, syntax);
   const PrefixMatch added = matchPrefix(std::span<const Entry>(added_, addedCount_), pending,
                                         [](const Entry& e) { return e.view(); });
   Match m;
@@ -196,7 +179,8 @@ std::size_t KeyDecoder::decodeOne(bool timedOut) {
   }
 
   const std::string_view pending(pending_, pendingLen_);
-  const Match m = match(pending);
+  const Syntax syntax = parseSyntax(pending);
+  const Match m = match(pending, syntax);
   // A key whose sequence is the start of a report (a console's F1 as ESC [ M) stays that key.
   if (m.length == 0 && startsMouseReport(pending)) return decodeMouse(pending, timedOut);
   if (m.extendable && !timedOut) return 0;
@@ -211,7 +195,6 @@ std::size_t KeyDecoder::decodeOne(bool timedOut) {
   }
 
   const auto second = static_cast<unsigned char>(pending_[1]);
-  const Syntax syntax = parseSyntax(pending_, pendingLen_);
   switch (syntax.shape) {
     case Shape::kUnfinished:
       if (!timedOut) {

@@ -12,6 +12,7 @@
 #include "console/model/pointer_map.h"
 #include "console/model/scan_codes.h"
 #include "console/term/input/key_table.h"
+#include "console/term/input/sequence_syntax.h"
 
 // The modifier of the xterm parameter form "ESC [ 1 ; m X" (m = 1 + Shift 1 + Alt 2 + Ctrl 4).
 KeyModifier modifierFromParameter(int m);
@@ -113,7 +114,8 @@ class KeyDecoder {
     bool extendable = false;  // the pending bytes are a proper prefix of a longer sequence
   };
 
-  Match match(std::string_view pending) const;
+  // syntax: how far the pending bytes form an ESC [ or ESC O sequence.
+  Match match(std::string_view pending, Syntax syntax) const;
   void pushByte(unsigned char b);
   void decode(bool timedOut);
   std::size_t decodeOne(bool timedOut);

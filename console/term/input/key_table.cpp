@@ -5,6 +5,7 @@
 #include <array>
 
 #include "console/model/scan_codes.h"
+#include "console/term/input/sequence_syntax.h"
 
 namespace {
 
@@ -166,14 +167,19 @@ constexpr auto sortedRows() {
 
 constexpr auto kSorted = sortedRows();
 
+// The decoder matches a row only once the row's final byte is there, so each row is one whole
+// ESC [ or ESC O sequence.
 constexpr bool wellFormed() {
   for (std::size_t i = 0; i < kSorted.size(); ++i) {
-    if (kSorted[i].bytes.size() < 2 || kSorted[i].bytes[0] != '\x1b') return false;
-    if (i > 0 && kSorted[i - 1].bytes == kSorted[i].bytes) return false;
+    const std::string_view bytes = kSorted[i].bytes;
+    const Syntax syntax = parseSyntax(bytes);
+    if (bytes[0] != '\x1b' || syntax.shape != Shape::kComplete || syntax.length != bytes.size())
+      return false;
+    if (i > 0 && kSorted[i - 1].bytes == bytes) return false;
   }
   return true;
 }
-static_assert(wellFormed(), "every row starts with ESC, has a byte after it, and appears once");
+static_assert(wellFormed(), "every row is one whole ESC [ or ESC O sequence, and appears once");
 static_assert(kSorted.size() == kBuiltinKeyCount);
 
 }  // namespace

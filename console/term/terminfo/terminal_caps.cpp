@@ -118,6 +118,7 @@ const char* capName(Cap cap) {
 }
 
 std::string removePadding(std::string_view s) {
+  if (s.find("$<") == std::string_view::npos) return std::string(s);  // most strings have none
   std::string out;
   out.reserve(s.size());
   for (std::size_t i = 0; i < s.size(); ++i) {
@@ -191,17 +192,18 @@ TerminalCaps TerminalCaps::fromTerminfo(const TerminfoEntry& entry) {
 
 TerminalCaps TerminalCaps::fromFile(const TerminfoFile& file) {
   if (!file.loaded()) return ansi();
-  // The colour strings are expanded once, from the entry's formats.
-  TerminalCaps caps = defaults(8);
+  // The entry's strings; of the defaults only those kept where the entry lacks them. The
+  // colour strings are expanded once, from the entry's formats.
+  TerminalCaps caps;
   for (int i = 0; i < kCapCount; ++i) {
     const char* s =
         kCapIndex[i] >= 0 ? file.string(kCapIndex[i]) : file.extendedString(kCaps[i].name);
-    if (s == nullptr || *s == '\0' || !takesNumbersOnly(s)) {
-      if (!kCaps[i].kept) caps.strings_[i].clear();
-      continue;
+    if (s != nullptr && *s != '\0' && takesNumbersOnly(s)) {
+      caps.strings_[i] = removePadding(s);
+      caps.fromEntry_[i] = true;
+    } else if (kCaps[i].kept) {
+      caps.strings_[i] = kCaps[i].fallback;
     }
-    caps.strings_[i] = removePadding(s);
-    caps.fromEntry_[i] = true;
   }
   // An entry without colours (a VT100) gets none: bold and blink say what they can.
   const int colors = file.number(kColorsNumber);

@@ -44,11 +44,19 @@ constexpr int terminfoIndex(const TerminfoName (&table)[N], std::string_view nam
   return -1;
 }
 
+// The string indices of kf0 to kf10, looked up once: they are not in order (kf10 comes before
+// kf2).
+inline constexpr short kTerminfoKf0To10[] = {
+    terminfoIndex(kTerminfoStrings, "kf0"), terminfoIndex(kTerminfoStrings, "kf1"),
+    terminfoIndex(kTerminfoStrings, "kf2"), terminfoIndex(kTerminfoStrings, "kf3"),
+    terminfoIndex(kTerminfoStrings, "kf4"), terminfoIndex(kTerminfoStrings, "kf5"),
+    terminfoIndex(kTerminfoStrings, "kf6"), terminfoIndex(kTerminfoStrings, "kf7"),
+    terminfoIndex(kTerminfoStrings, "kf8"), terminfoIndex(kTerminfoStrings, "kf9"),
+    terminfoIndex(kTerminfoStrings, "kf10")};
+
 // The string index of kf<n>, n from 0 to 63; -1 past that.
 constexpr int terminfoFunctionKeyIndex(int n) {
   if (n < 0 || n > kTerminfoLastFunctionKey) return -1;
   if (n >= 11) return kTerminfoKf11 + (n - 11);
-  constexpr std::string_view kNames[] = {"kf0", "kf1", "kf2", "kf3", "kf4", "kf5",
-                                         "kf6", "kf7", "kf8", "kf9", "kf10"};
-  return terminfoIndex(kTerminfoStrings, kNames[n]);
+  return kTerminfoKf0To10[n];
 }
