@@ -115,20 +115,24 @@ void Renderer::render(const Screen& screen) {
     for (int row = 0; row < visibleRows; ++row) renderRow(screen, row, plain, clearBackground);
   }
   // Cells of the model that are as they were at the last frame show as they did: only the
-  // span of each row from its first changed cell to its last is compared cell by cell (a page
-  // turn changes the names, not the frames).
-  for (int row = 0; row < visibleRows; ++row) {
-    int from = 0, to = kScreenColumns;
-    if (!full) {
-      const Cell* cells = &screen.cell(1, row + 1);
-      const std::uint16_t* shown = shownCells_[row];
-      if (std::memcmp(cells, shown, sizeof shownCells_[row]) == 0) continue;
-      const auto same = [&](int c) { return std::bit_cast<std::uint16_t>(cells[c]) == shown[c]; };
-      while (from < to && same(from)) ++from;
-      while (to > from && same(to - 1)) --to;
-      if (from == to) continue;
+  // span of each row from its first changed cell to its last is gone through, and in it only
+  // the changed cells are compared (a page turn changes the names, not the frames).
+  // After passes by look every cell shows the model: each glyph's look is a pass's, and each
+  // blank's background too.
+  const int rowsLeft = lookCount > 0 ? 0 : visibleRows;
+  for (int row = 0; row < rowsLeft; ++row) {
+    if (full) {
+      renderRow(screen, row, plain, kNoBackgroundSkipped);
+      continue;
     }
-    renderRow(screen, row, plain, kNoBackgroundSkipped, from, to);
+    const Cell* cells = &screen.cell(1, row + 1);
+    const std::uint16_t* shown = shownCells_[row];
+    if (std::memcmp(cells, shown, sizeof shownCells_[row]) == 0) continue;
+    const auto same = [&](int c) { return std::bit_cast<std::uint16_t>(cells[c]) == shown[c]; };
+    int from = 0, to = kScreenColumns;
+    while (from < to && same(from)) ++from;
+    while (to > from && same(to - 1)) --to;
+    renderRow(screen, row, plain, kNoBackgroundSkipped, from, to, shown);
   }
   std::memcpy(shownCells_, &screen.cell(1, 1), sizeof shownCells_);
   // Text written by anyone else after the frame is never in the line-drawing set.
@@ -329,7 +333,7 @@ void Renderer::renderColumns(const Screen& screen) {
 }
 
 void Renderer::renderRow(const Screen& screen, int row, bool plain, int skipBackground, int from,
-                         int to) {
+                         int to, const std::uint16_t* before) {
   if (rowOutsidePass(row)) return;
   const int visible = std::min(columns_, kScreenColumns);
   // Writing the bottom-right cell of such a terminal would scroll it.
@@ -350,12 +354,21 @@ void Renderer::renderRow(const Screen& screen, int row, bool plain, int skipBack
 
   const int last = std::min(visible, to);
   for (int column = from; column < last;) {
+    // A cell the model has as the last frame had it shows as it did.
+    if (before != nullptr && std::bit_cast<std::uint16_t>(cells[column]) == before[column]) {
+      ++column;
+      continue;
+    }
     const ShownCell cell = want(column);
     if (skipped(cell, skipBackground)) {
-      // So do the cells after it that are the same in the model.
+      // So do the cells after it in the same attribute, glyphs after a glyph and blanks after a
+      // blank: they show in the same look.
       const Cell model = cells[column];
+      const auto alike = [&](Cell c) {
+        return c.attr == model.attr && isBlank(c.ch) == isBlank(model.ch);
+      };
       ++column;
-      while (column < last && cells[column] == model) ++column;
+      while (column < last && alike(cells[column])) ++column;
       continue;
     }
     if (cell == front[column]) {

@@ -104,9 +104,11 @@ class Renderer {
   // this low (the default is -1).
   static constexpr int kNoBackgroundSkipped = -100;
   // Sends the row's changed cells, except those on skipBackground; the cells that need writing
-  // start in columns from to to - 1 (counted from 0), though a run may reach further.
+  // start in columns from to to - 1 (counted from 0), though a run may reach further. Given the
+  // row of the model as the last frame showed it, the cells the model has as it had them are
+  // passed over without a look: they show as they did.
   void renderRow(const Screen& screen, int row, bool plain, int skipBackground, int from = 0,
-                 int to = kScreenColumns);
+                 int to = kScreenColumns, const std::uint16_t* before = nullptr);
   // The looks of a full frame's passes, in the order they are drawn; 0 when there are too many.
   static constexpr int kMaxLookPasses = 24;
   int lookPasses(const Screen& screen, AnsiLook* passes) const;
