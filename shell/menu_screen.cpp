@@ -32,7 +32,7 @@ constexpr char kHorizontal = '\xCD', kVertical = '\xBA';
 Text<80> frameLine(int width, char first, char fill, char last) {
   Text<80> line;
   line.append(first);
-  for (int i = 0; i < width - 2; ++i) line.append(fill);
+  line.append(static_cast<std::size_t>(width - 2), fill);
   line.append(last);
   return line;
 }

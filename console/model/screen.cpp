@@ -144,5 +144,7 @@ void Screen::writeText(std::string_view s) {
 
 void Screen::writeLine(std::string_view s) {
   writeText(s);
-  writeText("\r\n");
+  // A carriage return and a line feed.
+  cursorX_ = window_.left;
+  lineFeed();
 }

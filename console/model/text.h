@@ -38,6 +38,12 @@ class Text {
   constexpr void append(char c) {
     if (size_ < N) data_[size_++] = c;
   }
+  // count copies of c, as many as fit.
+  constexpr void append(std::size_t count, char c) {
+    const std::size_t n = count < N - size_ ? count : N - size_;
+    for (std::size_t i = 0; i < n; ++i) data_[size_ + i] = c;
+    size_ = static_cast<std::uint8_t>(size_ + n);
+  }
   constexpr void clear() { size_ = 0; }
 
   constexpr std::string_view view() const { return {data_, size_}; }

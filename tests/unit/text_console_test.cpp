@@ -28,6 +28,16 @@ TEST(TextTest, KeepsTheFirstCharactersOfALongerText) {
   EXPECT_EQ(t, "abcde");
 }
 
+TEST(TextTest, AppendsRepeatsOfOneCharacterUpToTheCapacity) {
+  Text<6> t("ab");
+  t.append(0, 'x');
+  EXPECT_EQ(t, "ab");
+  t.append(3, '=');
+  EXPECT_EQ(t, "ab===");
+  t.append(5, '!');
+  EXPECT_EQ(t, "ab===!");
+}
+
 TEST(TextTest, DecimalHasNoLeadingZerosOrBlanks) {
   struct Case {
     long n;

@@ -239,19 +239,31 @@ void Renderer::markPassRows(const Screen& screen, const AnsiLook* passes, int co
     }
   }
   // Only the cells that differ from the terminal count: a cell the passes write shows as the
-  // model has it from then on, so one that already does never needs a pass.
-  std::fill(columnGlyphPasses_, columnGlyphPasses_ + kScreenColumns, 0);
+  // model has it from then on, so one that already does never needs a pass. A vertical line
+  // starts where a glyph of the pass stands alone in its row (no glyph of the pass to write
+  // beside it) with another such above it: the columns that have none have no line. Blanks
+  // beside a glyph do not count here, since an earlier pass may have written them by then, nor
+  // do columns the terminal does not show: a glyph in its last column stands alone.
+  const int visible = std::min(columns_, kScreenColumns);
+  std::fill(columnLinePasses_, columnLinePasses_ + kScreenColumns, 0);
+  std::uint32_t aloneAbove[kScreenColumns] = {};  // the row above's glyphs that stand alone
   for (int row = 0; row < kScreenRows; ++row) {
     std::uint32_t rowPasses = 0;
+    std::uint32_t glyphs[kScreenColumns + 2] = {};  // from column -1 to kScreenColumns
     for (int column = 0; column < kScreenColumns; ++column) {
       const Cell cell = cells[row * kScreenColumns + column];
       const bool blank = isBlank(cell.ch);
       const ShownCell want = looks_.shown(cell);
       if (want == front_[row][column]) continue;
       rowPasses |= blank ? blankPasses[cell.attr] : glyphPasses[cell.attr];
-      if (!blank) columnGlyphPasses_[column] |= glyphPasses[cell.attr];
+      if (!blank && column < visible) glyphs[column + 1] = glyphPasses[cell.attr];
     }
     rowPasses_[row] = rowPasses;
+    for (int column = 0; column < kScreenColumns; ++column) {
+      const std::uint32_t alone = glyphs[column + 1] & ~glyphs[column] & ~glyphs[column + 2];
+      columnLinePasses_[column] |= alone & aloneAbove[column];
+      aloneAbove[column] = alone;
+    }
   }
 }
 
@@ -293,8 +305,7 @@ void Renderer::renderColumns(const Screen& screen) {
            !writes(row, column - 1) && !writes(row, column + 1);
   };
   for (int column = visible - 1; column >= 0; --column) {
-    // A line is of glyphs of the pass: a column without one has none.
-    if ((columnGlyphPasses_[column] & passBit_) == 0) continue;
+    if ((columnLinePasses_[column] & passBit_) == 0) continue;
     bool below = false;  // the cell below was written here
     for (int row = rows - 1; row >= 0; --row) {
       if (rowOutsidePass(row)) {
@@ -338,15 +349,6 @@ void Renderer::renderRow(const Screen& screen, int row, bool plain, int skipBack
   }
 
   const int last = std::min(visible, to);
-  if (skipBackground != kNoBackgroundSkipped || inPass_) {
-    // Nothing to write where every cell is skipped.
-    bool other = false;
-    for (int column = from; column < last && !other; ++column) {
-      const ShownCell cell = want(column);
-      other = !skipped(cell, skipBackground) && cell != front[column];
-    }
-    if (!other) return;
-  }
   for (int column = from; column < last;) {
     const ShownCell cell = want(column);
     if (skipped(cell, skipBackground)) {

@@ -114,7 +114,7 @@ class Renderer {
   // The passes of a full frame, one look after another: index is the look's in the passes.
   void startPass(const AnsiLook& look, int index);
   // Records in rowPasses_ which of the passes have a cell to write in each row, and in
-  // columnGlyphPasses_ which have a glyph to write in each column.
+  // columnLinePasses_ which may have a vertical line to write in each column.
   void markPassRows(const Screen& screen, const AnsiLook* passes, int count);
   // Whether the row holds no cell of the pass under way: the pass writes nothing there.
   bool rowOutsidePass(int row) const;
@@ -175,8 +175,8 @@ class Renderer {
   // For each row, a bit for each pass of the full frame that has a cell there.
   static_assert(kMaxLookPasses <= 32);
   std::uint32_t rowPasses_[kScreenRows] = {};
-  // For each column, a bit for each pass that has a glyph to write there.
-  std::uint32_t columnGlyphPasses_[kScreenColumns] = {};
+  // For each column, a bit for each pass that may have a vertical line there.
+  std::uint32_t columnLinePasses_[kScreenColumns] = {};
   bool clearedInColour_ = false;  // the last clear filled a background colour
 
   ShownCell front_[kScreenRows][kScreenColumns];
