@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "shell/utf8_text.h"
+
 char32_t lineDrawingGlyph(char b) {
   switch (b) {
     case 'q':
@@ -56,24 +58,7 @@ void TerminalEmulator::feedPart(std::string_view bytes) {
 std::string TerminalEmulator::text(int r, int c, int length) const {
   const int end = length < 0 ? columns_ : std::min(columns_, c + length);
   std::string s;
-  for (; c < end; ++c) {
-    const char32_t ch = at(r, c).ch;
-    if (ch < 0x80) {
-      s += static_cast<char>(ch);
-    } else if (ch < 0x800) {
-      s += static_cast<char>(0xC0 | (ch >> 6));
-      s += static_cast<char>(0x80 | (ch & 0x3F));
-    } else if (ch < 0x10000) {
-      s += static_cast<char>(0xE0 | (ch >> 12));
-      s += static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
-      s += static_cast<char>(0x80 | (ch & 0x3F));
-    } else {
-      s += static_cast<char>(0xF0 | (ch >> 18));
-      s += static_cast<char>(0x80 | ((ch >> 12) & 0x3F));
-      s += static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
-      s += static_cast<char>(0x80 | (ch & 0x3F));
-    }
-  }
+  for (; c < end; ++c) appendUtf8(s, at(r, c).ch);
   return s;
 }
 

@@ -90,37 +90,41 @@ bool TerminfoFile::load(const char* path) {
   const int fd = open(path, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   if (fd < 0) return false;
   struct stat st;
-  std::size_t got = 0;
+  size_ = 0;
   // Only a regular file: a terminal named by mistake would give up the keys typed into it. Its
   // size is the storage's, and saves the read that would only find the end.
   if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
     const std::size_t want =
         st.st_size < static_cast<off_t>(kMaxSize) ? static_cast<std::size_t>(st.st_size) : kMaxSize;
-    data_.resize(want);
-    while (got < want) {
-      const ssize_t n = read(fd, data_.data() + got, want - got);
+    data_ = std::make_unique_for_overwrite<unsigned char[]>(want);
+    while (size_ < want) {
+      const ssize_t n = read(fd, data_.get() + size_, want - size_);
       if (n < 0 && errno == EINTR) continue;
       if (n <= 0) break;
-      got += static_cast<std::size_t>(n);
+      size_ += static_cast<std::size_t>(n);
     }
   }
   close(fd);
-  data_.resize(got);
   loaded_ = layOut();
   return loaded_;
 }
 
 bool TerminfoFile::parse(const unsigned char* bytes, std::size_t size) {
-  data_.assign(bytes, bytes + (size < kMaxSize ? size : kMaxSize));
+  size_ = size < kMaxSize ? size : kMaxSize;
+  data_ = std::make_unique_for_overwrite<unsigned char[]>(size_);
+  if (size_ > 0) std::memcpy(data_.get(), bytes, size_);
   loaded_ = layOut();
   return loaded_;
 }
 
 bool TerminfoFile::parseDump(std::string_view text) {
   loaded_ = false;
-  data_.clear();
+  size_ = 0;
   const bool hex = text.starts_with("hex:");
   if (!hex && !text.starts_with("b64:")) return false;
+  // Every byte takes at least one character of the text.
+  const std::size_t room = text.size() < kMaxSize ? text.size() : kMaxSize;
+  data_ = std::make_unique_for_overwrite<unsigned char[]>(room);
   DumpDigits digits(text.substr(4));
   for (;;) {
     const char first = digits.next();
@@ -146,8 +150,8 @@ bool TerminfoFile::parseDump(std::string_view text) {
       if (padding > 0 && digits.next() != '\0') return false;
     }
     for (int k = 0; k < bytes; ++k) {
-      if (data_.size() == kMaxSize) return false;
-      data_.push_back(static_cast<unsigned char>(value >> (16 - 8 * k)));
+      if (size_ == room) return false;
+      data_[size_++] = static_cast<unsigned char>(value >> (16 - 8 * k));
     }
   }
   loaded_ = layOut();
@@ -156,10 +160,10 @@ bool TerminfoFile::parseDump(std::string_view text) {
 
 bool TerminfoFile::layOut() {
   at_ = {};
-  Cursor cursor(data_.size());
+  Cursor cursor(size_);
   std::size_t header = 0;
   if (!cursor.take(12, header)) return false;
-  const unsigned char* h = data_.data() + header;
+  const unsigned char* h = data_.get() + header;
   const int magic = readShort(h);
   if (magic != kLegacyMagic && magic != kWideNumberMagic) return false;
   numberWidth_ = magic == kWideNumberMagic ? 4 : 2;
@@ -189,7 +193,7 @@ bool TerminfoFile::layOut() {
   cursor.padAfter(static_cast<std::size_t>(tableSize));
   std::size_t extended = 0;
   if (!cursor.take(10, extended)) return true;
-  const unsigned char* e = data_.data() + extended;
+  const unsigned char* e = data_.get() + extended;
   const int extFlags = readShort(e), extNumbers = readShort(e + 2), extStrings = readShort(e + 4),
             extItems = readShort(e + 6), extTableSize = readShort(e + 8);
   if (extFlags < 0 || extNumbers < 0 || extStrings < 0 || extItems < 0 || extTableSize < 0)
@@ -217,14 +221,14 @@ bool TerminfoFile::layOut() {
 }
 
 int TerminfoFile::readNumber(std::size_t at) const {
-  return numberWidth_ == 4 ? readLong(data_.data() + at) : readShort(data_.data() + at);
+  return numberWidth_ == 4 ? readLong(data_.get() + at) : readShort(data_.get() + at);
 }
 
 const char* TerminfoFile::tableString(std::size_t offsetAt, std::size_t tableAt,
                                       std::size_t size) const {
-  const int offset = readShort(data_.data() + offsetAt);
+  const int offset = readShort(data_.get() + offsetAt);
   if (offset < 0 || static_cast<std::size_t>(offset) >= size) return nullptr;
-  const char* s = reinterpret_cast<const char*>(data_.data() + tableAt + offset);
+  const char* s = reinterpret_cast<const char*>(data_.get() + tableAt + offset);
   if (std::memchr(s, '\0', size - static_cast<std::size_t>(offset)) == nullptr) return nullptr;
   return s;
 }
@@ -272,7 +276,7 @@ bool TerminfoFile::hasName(std::string_view name) const {
 
 std::string_view TerminfoFile::names() const {
   if (!loaded_) return {};
-  const char* s = reinterpret_cast<const char*>(data_.data() + 12);
+  const char* s = reinterpret_cast<const char*>(data_.get() + 12);
   const void* end = std::memchr(s, '\0', at_.namesSize);
   return std::string_view(
       s, end ? static_cast<std::size_t>(static_cast<const char*>(end) - s) : at_.namesSize);

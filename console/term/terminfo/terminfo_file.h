@@ -12,8 +12,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string_view>
-#include <vector>
 
 class TerminfoFile {
  public:
@@ -68,5 +68,8 @@ class TerminfoFile {
   bool loaded_ = false;
   std::size_t numberWidth_ = 2;
   Layout at_;
-  std::vector<unsigned char> data_;  // the entry's bytes, as many as were read
+  // The entry's bytes, size_ of them, in storage made for them; not cleared, as only the bytes
+  // read are ever looked at.
+  std::size_t size_ = 0;
+  std::unique_ptr<unsigned char[]> data_;
 };
