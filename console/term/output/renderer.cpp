@@ -233,12 +233,17 @@ void Renderer::markPassRows(const Screen& screen, const AnsiLook* passes, int co
   const Cell* cells = &screen.cell(1, 1);
   for (int i = 0; i < kScreenRows * kScreenColumns; ++i) used[cells[i].attr] = true;
   std::uint32_t glyphPasses[256] = {}, blankPasses[256] = {};
+  int glyphPass[256];  // the pass of a glyph's look, -1 for none
+  std::fill(glyphPass, glyphPass + 256, -1);
   for (int attr = 0; attr < 256; ++attr) {
     if (!used[attr]) continue;
     const AnsiLook glyphLook = looks_.look[attr];
     const int blankBackground = looks_.blank[attr].bg;
     for (int k = 0; k < count; ++k) {
-      if (passes[k] == glyphLook) glyphPasses[attr] |= std::uint32_t{1} << k;
+      if (passes[k] == glyphLook) {
+        glyphPasses[attr] |= std::uint32_t{1} << k;
+        glyphPass[attr] = k;
+      }
       if (passes[k].bg == blankBackground) blankPasses[attr] |= std::uint32_t{1} << k;
     }
   }
@@ -252,17 +257,23 @@ void Renderer::markPassRows(const Screen& screen, const AnsiLook* passes, int co
   std::fill(columnLinePasses_, columnLinePasses_ + kScreenColumns, 0);
   std::uint32_t aloneAbove[kScreenColumns] = {};  // the row above's glyphs that stand alone
   for (int row = 0; row < kScreenRows; ++row) {
-    std::uint32_t rowPasses = 0;
+    std::uint32_t blankPassesOfRow = 0;
+    std::uint8_t* glyphsLeft = rowGlyphsLeft_[row];
+    std::fill(glyphsLeft, glyphsLeft + count, 0);
     std::uint32_t glyphs[kScreenColumns + 2] = {};  // from column -1 to kScreenColumns
     for (int column = 0; column < kScreenColumns; ++column) {
       const Cell cell = cells[row * kScreenColumns + column];
       const bool blank = isBlank(cell.ch);
       const ShownCell want = looks_.shown(cell);
       if (want == front_[row][column]) continue;
-      rowPasses |= blank ? blankPasses[cell.attr] : glyphPasses[cell.attr];
-      if (!blank && column < visible) glyphs[column + 1] = glyphPasses[cell.attr];
+      if (blank) {
+        blankPassesOfRow |= blankPasses[cell.attr];
+        continue;
+      }
+      if (glyphPass[cell.attr] >= 0) ++glyphsLeft[glyphPass[cell.attr]];
+      if (column < visible) glyphs[column + 1] = glyphPasses[cell.attr];
     }
-    rowPasses_[row] = rowPasses;
+    rowBlankPasses_[row] = blankPassesOfRow;
     for (int column = 0; column < kScreenColumns; ++column) {
       const std::uint32_t alone = glyphs[column + 1] & ~glyphs[column] & ~glyphs[column + 2];
       columnLinePasses_[column] |= alone & aloneAbove[column];
@@ -274,11 +285,12 @@ void Renderer::markPassRows(const Screen& screen, const AnsiLook* passes, int co
 void Renderer::startPass(const AnsiLook& look, int index) {
   inPass_ = true;
   passLook_ = ShownCell::glyph(0, look);
+  passIndex_ = index;
   passBit_ = std::uint32_t{1} << index;
 }
 
 bool Renderer::rowOutsidePass(int row) const {
-  return inPass_ && (rowPasses_[row] & passBit_) == 0;
+  return inPass_ && (rowBlankPasses_[row] & passBit_) == 0 && rowGlyphsLeft_[row][passIndex_] == 0;
 }
 
 // The pass's vertical lines, column by column from the right, each from its foot up: from one
@@ -328,6 +340,7 @@ void Renderer::renderColumns(const Screen& screen) {
       setLook(looks_.look[cell.attr]);
       writeRun(cell.ch, 1);
       front_[row][column] = ShownCell::glyph(cell.ch, look_);
+      --rowGlyphsLeft_[row][passIndex_];
     }
   }
 }

@@ -115,10 +115,11 @@ class Renderer {
   void renderColumns(const Screen& screen);
   // The passes of a full frame, one look after another: index is the look's in the passes.
   void startPass(const AnsiLook& look, int index);
-  // Records in rowPasses_ which of the passes have a cell to write in each row, and in
-  // columnLinePasses_ which may have a vertical line to write in each column.
+  // Records for each row which of the passes have a blank to write there and how many glyphs
+  // each has, and in columnLinePasses_ which may have a vertical line to write in each column.
   void markPassRows(const Screen& screen, const AnsiLook* passes, int count);
-  // Whether the row holds no cell of the pass under way: the pass writes nothing there.
+  // Whether the row holds no cell of the pass under way left to write: the pass writes nothing
+  // there.
   bool rowOutsidePass(int row) const;
   // Whether a cell waits for another pass: one on skipBackground, or of another look than the
   // pass's (a blank: of another background).
@@ -173,10 +174,14 @@ class Renderer {
   bool plainShown_ = false;
   bool inPass_ = false;        // a pass of the full frame is under way
   ShownCell passLook_{};       // the pass's look, as a glyph of byte 0 shows it
-  std::uint32_t passBit_ = 0;  // its bit in rowPasses_
-  // For each row, a bit for each pass of the full frame that has a cell there.
+  int passIndex_ = 0;          // its index in the passes
+  std::uint32_t passBit_ = 0;  // and its bit in the masks of passes
+  // For each row, a bit for each pass of the full frame that has a blank to write there, and
+  // the number of glyphs each pass has to write there, less those its vertical lines wrote (a
+  // row whose glyphs of the pass all were in lines needs no pass along it).
   static_assert(kMaxLookPasses <= 32);
-  std::uint32_t rowPasses_[kScreenRows] = {};
+  std::uint32_t rowBlankPasses_[kScreenRows] = {};
+  std::uint8_t rowGlyphsLeft_[kScreenRows][kMaxLookPasses] = {};
   // For each column, a bit for each pass that may have a vertical line there.
   std::uint32_t columnLinePasses_[kScreenColumns] = {};
   bool clearedInColour_ = false;  // the last clear filled a background colour
