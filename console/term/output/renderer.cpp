@@ -77,7 +77,9 @@ void Renderer::render(const Screen& screen) {
   fullRedraw_ = false;
   // Every cell whose look changes with the kind of frame is sent again: a redraw.
   const bool full = takeOver || plain != plainShown_;
-  if (full) startFullFrame(screen, plain, takeOver);
+  // A full frame in colours picks its clear and its passes from the attributes the model has.
+  const AttributeCensus census = full && !plain ? AttributeCensus(screen) : AttributeCensus();
+  if (full) startFullFrame(census, plain, takeOver);
   plainShown_ = plain;
 
   // After a clear that filled the commonest background, the cells look by look, so that each
@@ -91,8 +93,8 @@ void Renderer::render(const Screen& screen) {
   AnsiLook passes[kMaxLookPasses];
   const bool byLook =
       full && !plain && lookKnown_ && clearedInColour_ && moves_.hasShortMovesRight();
-  const int lookCount = byLook ? lookPasses(screen, passes) : 0;
-  markPassRows(screen, passes, lookCount);
+  const int lookCount = byLook ? lookPasses(census, passes) : 0;
+  markPassRows(screen, census, passes, lookCount);
   for (int i = 0; i < lookCount; ++i) {
     startPass(passes[i], i);
     renderColumns(screen);
@@ -103,8 +105,8 @@ void Renderer::render(const Screen& screen) {
     const int clearBackground = look_.bg;
     // Backgrounds only blanks have (a margin) first, each selected once.
     // (Where the passes by look were tried, there were too many looks: none to count again.)
-    const int count = colours_ && !byLook ? lookPasses(screen, passes) : 0;
-    markPassRows(screen, passes, count);
+    const int count = colours_ && !byLook ? lookPasses(census, passes) : 0;
+    markPassRows(screen, census, passes, count);
     for (int i = 0; i < count; ++i) {
       if (passes[i].fg >= 0 || passes[i].bg == clearBackground) continue;
       startPass(passes[i], i);
@@ -149,7 +151,13 @@ void Renderer::render(const Screen& screen) {
   out_.flush();
 }
 
-void Renderer::startFullFrame(const Screen& screen, bool plain, bool takeOver) {
+Renderer::AttributeCensus::AttributeCensus(const Screen& screen) {
+  const Cell* cells = &screen.cell(1, 1);
+  for (int i = 0; i < kScreenRows * kScreenColumns; ++i)
+    ++(isBlank(cells[i].ch) ? blanks : glyphs)[cells[i].attr];
+}
+
+void Renderer::startFullFrame(const AttributeCensus& census, bool plain, bool takeOver) {
   // A plain frame is mostly the clear: the cursor need not hide for it.
   if (!plain) hideCursor();
   if (takeOver) {
@@ -165,12 +173,10 @@ void Renderer::startFullFrame(const Screen& screen, bool plain, bool takeOver) {
   AnsiLook clearLook = kDefaultLook;
   if (!plain && colours_ && caps_.backColorErase() && columns_ <= kScreenColumns &&
       rows_ <= kScreenRows) {
-    // Cells counted by attribute, then the attributes by background.
-    int cellsOf[256] = {};
-    const Cell* cells = &screen.cell(1, 1);
-    for (int i = 0; i < kScreenRows * kScreenColumns; ++i) ++cellsOf[cells[i].attr];
+    // The cells of each attribute counted by background.
     int count[8] = {};
-    for (int attr = 0; attr < 256; ++attr) count[(attr >> 4) & 7] += cellsOf[attr];
+    for (int attr = 0; attr < 256; ++attr)
+      count[(attr >> 4) & 7] += census.glyphs[attr] + census.blanks[attr];
     const int commonest = static_cast<int>(std::max_element(count, count + 8) - count);
     clearLook = looks_.look[7 | commonest << 4];
   }
@@ -188,23 +194,19 @@ void Renderer::startFullFrame(const Screen& screen, bool plain, bool takeOver) {
     std::copy(front_[0], front_[0] + kScreenColumns, front_[row]);
 }
 
-int Renderer::lookPasses(const Screen& screen, AnsiLook* passes) const {
+int Renderer::lookPasses(const AttributeCensus& census, AnsiLook* passes) const {
   // The looks of the glyphs, and the backgrounds of the blanks (as a look without foreground).
   int count = 0;
-  const Cell* cells = &screen.cell(1, 1);
-  bool seen[256 + 8] = {};  // attributes, then blanks' backgrounds
-  for (int i = 0; i < kScreenRows * kScreenColumns; ++i) {
-    const std::uint8_t attr = cells[i].attr;
-    const bool blank = isBlank(cells[i].ch);
-    const int key = blank ? 256 + ((attr >> 4) & 7) : attr;
-    if (seen[key]) continue;
-    seen[key] = true;
-    const AnsiLook look = blank ? looks_.blank[attr].look() : looks_.look[attr];
-    bool known = false;
-    for (int k = 0; k < count && !known; ++k) known = passes[k] == look;
-    if (known) continue;
-    if (count == kMaxLookPasses) return 0;  // too many to be worth it: row by row
+  const auto add = [&](const AnsiLook& look) {
+    for (int k = 0; k < count; ++k)
+      if (passes[k] == look) return true;
+    if (count == kMaxLookPasses) return false;  // too many to be worth it: row by row
     passes[count++] = look;
+    return true;
+  };
+  for (int attr = 0; attr < 256; ++attr) {
+    if (census.glyphs[attr] > 0 && !add(looks_.look[attr])) return 0;
+    if (census.blanks[attr] > 0 && !add(looks_.blank[attr].look())) return 0;
   }
   // A blank's background needs no pass of its own where a glyph's look has it.
   int kept = 0;
@@ -225,25 +227,21 @@ int Renderer::lookPasses(const Screen& screen, AnsiLook* passes) const {
   return kept;
 }
 
-void Renderer::markPassRows(const Screen& screen, const AnsiLook* passes, int count) {
+void Renderer::markPassRows(const Screen& screen, const AttributeCensus& census,
+                            const AnsiLook* passes, int count) {
   if (count == 0) return;  // a frame without passes (most are) needs no record
   // Which passes write each attribute: a glyph only the pass of its look, a blank every pass on
   // its background. Worked out only for the attributes the model has.
-  bool used[256] = {};
   const Cell* cells = &screen.cell(1, 1);
-  for (int i = 0; i < kScreenRows * kScreenColumns; ++i) used[cells[i].attr] = true;
-  std::uint32_t glyphPasses[256] = {}, blankPasses[256] = {};
-  int glyphPass[256];  // the pass of a glyph's look, -1 for none
+  std::int8_t glyphPass[256];  // the index of the pass, -1 for none
+  std::uint32_t blankPasses[256] = {};
   std::fill(glyphPass, glyphPass + 256, -1);
   for (int attr = 0; attr < 256; ++attr) {
-    if (!used[attr]) continue;
+    if (census.glyphs[attr] == 0 && census.blanks[attr] == 0) continue;
     const AnsiLook glyphLook = looks_.look[attr];
     const int blankBackground = looks_.blank[attr].bg;
     for (int k = 0; k < count; ++k) {
-      if (passes[k] == glyphLook) {
-        glyphPasses[attr] |= std::uint32_t{1} << k;
-        glyphPass[attr] = k;
-      }
+      if (passes[k] == glyphLook) glyphPass[attr] = static_cast<std::int8_t>(k);
       if (passes[k].bg == blankBackground) blankPasses[attr] |= std::uint32_t{1} << k;
     }
   }
@@ -270,8 +268,10 @@ void Renderer::markPassRows(const Screen& screen, const AnsiLook* passes, int co
         blankPassesOfRow |= blankPasses[cell.attr];
         continue;
       }
-      if (glyphPass[cell.attr] >= 0) ++glyphsLeft[glyphPass[cell.attr]];
-      if (column < visible) glyphs[column + 1] = glyphPasses[cell.attr];
+      const int pass = glyphPass[cell.attr];
+      if (pass < 0) continue;
+      ++glyphsLeft[pass];
+      if (column < visible) glyphs[column + 1] = std::uint32_t{1} << pass;
     }
     rowBlankPasses_[row] = blankPassesOfRow;
     for (int column = 0; column < kScreenColumns; ++column) {

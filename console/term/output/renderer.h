@@ -99,7 +99,14 @@ class Renderer {
   static constexpr std::string_view kMetaRestore = TerminalResets::kMetaRestore;
 
  private:
-  void startFullFrame(const Screen& screen, bool plain, bool takeOver);
+  // How many of the model's glyphs and blanks have each attribute.
+  struct AttributeCensus {
+    std::uint16_t glyphs[256] = {};
+    std::uint16_t blanks[256] = {};
+    AttributeCensus() = default;
+    explicit AttributeCensus(const Screen& screen);
+  };
+  void startFullFrame(const AttributeCensus& census, bool plain, bool takeOver);
   // The skipBackground of a row written whatever its cells' backgrounds: no colour number is
   // this low (the default is -1).
   static constexpr int kNoBackgroundSkipped = -100;
@@ -111,13 +118,14 @@ class Renderer {
                  int to = kScreenColumns, const std::uint16_t* before = nullptr);
   // The looks of a full frame's passes, in the order they are drawn; 0 when there are too many.
   static constexpr int kMaxLookPasses = 24;
-  int lookPasses(const Screen& screen, AnsiLook* passes) const;
+  int lookPasses(const AttributeCensus& census, AnsiLook* passes) const;
   void renderColumns(const Screen& screen);
   // The passes of a full frame, one look after another: index is the look's in the passes.
   void startPass(const AnsiLook& look, int index);
   // Records for each row which of the passes have a blank to write there and how many glyphs
   // each has, and in columnLinePasses_ which may have a vertical line to write in each column.
-  void markPassRows(const Screen& screen, const AnsiLook* passes, int count);
+  void markPassRows(const Screen& screen, const AttributeCensus& census, const AnsiLook* passes,
+                    int count);
   // Whether the row holds no cell of the pass under way left to write: the pass writes nothing
   // there.
   bool rowOutsidePass(int row) const;
