@@ -263,6 +263,38 @@ def cursor_moves_seeds():
     return records + [b"".join(records)]
 
 
+def renderer_seeds():
+    """A menu of nested frames in colours on an xterm-like terminal and on a few others, then a
+    page turn, a redraw and a release."""
+    run, rect, vline, cursor, redraw, release = 0, 2, 3, 4, 5, 6
+    xterm = bytes([3 | 4 | 8 | 16 | 32 | 128, 2])  # 256 colours, bce, ech, rep, hpa, ONLCR; ri
+    others = [bytes([1, 0]), bytes([2 | 64, 4]), bytes([0, 16 | 8]), bytes([2 | 4 | 8, 1 | 32])]
+    size = bytes([79, 24])
+
+    def record(op, length, column, row, byte, attr):
+        return bytes([op | length << 3, column - 1, row - 1, byte, attr])
+
+    menu = [record(rect, 7 | 3 << 3, 1, 1, 32, 0x10)]  # the whole screen blue
+    for k, attr in enumerate([0x1C, 0x1E, 0x1B, 0x1A]):
+        left, top, right, bottom = 5 + 2 * k, 1 + k, 76 - 2 * k, 19 - k
+        menu.append(record(run, 31, left, top, 0xCD, attr))
+        menu.append(record(run, 31, left + 32, top, 0xCD, attr))
+        menu.append(record(run, 31, left, bottom, 0xCD, attr))
+        menu.append(record(run, 31, left + 32, bottom, 0xCD, attr))
+        menu.append(record(vline, bottom - top, left, top, 0xBA, attr))
+        menu.append(record(vline, bottom - top, right, top, 0xBA, attr))
+    names = [record(run, 12, 14, row, ord("N"), 0x1F) for row in range(6, 15, 2)]
+    turn = [record(run, 3, 26, row, ord("2"), 0x1F) for row in range(6, 15, 2)]
+    steps = [record(cursor, 0, 1, 24, 0, 0), record(redraw, 0, 1, 1, 0, 0),
+             record(release, 0, 1, 1, 0, 0), record(run, 0, 80, 25, ord("x"), 0x4E)]
+    seeds = []
+    for kind in [xterm] + others:
+        seeds.append(kind + size + b"".join(menu + names))
+    seeds.append(xterm + size + b"".join(menu + names + turn + steps))
+    seeds.append(xterm + bytes([39, 9]) + b"".join(menu + names + turn))  # 40x10
+    return seeds
+
+
 if __name__ == "__main__":
     write("profile_fuzz", profile_seeds())
     write("profile_check_fuzz", profile_seeds())
@@ -273,3 +305,4 @@ if __name__ == "__main__":
     write("mouse_report_fuzz", mouse_report_seeds())
     write("terminfo_file_fuzz", terminfo_seeds())
     write("cursor_moves_fuzz", cursor_moves_seeds())
+    write("renderer_fuzz", renderer_seeds())

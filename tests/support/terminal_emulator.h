@@ -102,7 +102,7 @@ class TerminalEmulator {
   int csiBytes_ = 0;
   // The glyph being read: its bits so far and the bytes still to come.
   char32_t glyph_ = 0;
-  int glyphLeft_ = 0, glyphBytes_ = 0;
+  int glyphLeft_ = 0;
   Look look_;
   bool lineDrawing_ = false;
   char32_t last_ = ' ';
