@@ -116,11 +116,11 @@ void Renderer::render(const Screen& screen) {
     inPass_ = false;
     for (int row = 0; row < visibleRows; ++row) renderRow(screen, row, plain, clearBackground);
   }
-  // Cells of the model that are as they were at the last frame show as they did: only the
-  // span of each row from its first changed cell to its last is gone through, and in it only
-  // the changed cells are compared (a page turn changes the names, not the frames).
-  // After passes by look every cell shows the model: each glyph's look is a pass's, and each
-  // blank's background too.
+  // After passes by look every cell shows the model (each glyph's look is a pass's, and each
+  // blank's background too): no row is left. In a frame that is not a full one, cells of the
+  // model that are as they were at the last frame show as they did: only the span of each row
+  // from its first changed cell to its last is gone through, and in it only the changed cells
+  // are compared (a page turn changes the names, not the frames).
   const int rowsLeft = lookCount > 0 ? 0 : visibleRows;
   for (int row = 0; row < rowsLeft; ++row) {
     if (full) {
