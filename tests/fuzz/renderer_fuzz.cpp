@@ -23,6 +23,7 @@
 #include "console/term/output/line_drawing.h"
 #include "console/term/output/renderer.h"
 #include "fuzz_check.h"
+#include "support/line_drawing_caps.h"
 #include "support/terminal_emulator.h"
 
 namespace {
@@ -63,11 +64,7 @@ FUZZ_HARNESS TerminalCaps capsFor(std::uint8_t a, std::uint8_t b, Kind& kind) {
   if (kind.lastCellScrolls) caps.set(Cap::kIch1, "\x1b[@");
   if (b & 2) caps.set(Cap::kRi, "\x1bM");
   if (b & 4) caps.set(Cap::kCup, "\x1b[%i%p1%{0}%+%d;%p2%dH");
-  if (kind.lineDrawing)
-    caps.set(Cap::kSmacs, "\x1b(0")
-        .set(Cap::kRmacs, "\x1b(B")
-        .set(Cap::kSgr0, "\x1b(B\x1b[m")
-        .set(Cap::kAcsc, "``aaffggjjkkllmmnnooppqqrrssttuuvvwwxxyyzz{{||}}~~");
+  if (kind.lineDrawing) setXtermLineDrawing(caps);
   return caps;
 }
 

@@ -14,6 +14,7 @@
 
 #include "console/model/screen.h"
 #include "console/term/output/line_drawing.h"
+#include "support/line_drawing_caps.h"
 #include "support/terminal_emulator.h"
 
 namespace {
@@ -99,12 +100,7 @@ TerminalCaps capsFor(const Kind& k) {
   caps.setLastCellScrolls(k.lastCellScrolls);
   if (k.ich1) caps.set(Cap::kIch1, "\x1b[@");
   if (k.reverseIndex) caps.set(Cap::kRi, "\x1bM");
-  // xterm's strings; its sgr0 switches the set off as well.
-  if (k.lineDrawing)
-    caps.set(Cap::kSmacs, "\x1b(0")
-        .set(Cap::kRmacs, "\x1b(B")
-        .set(Cap::kSgr0, "\x1b(B\x1b[m")
-        .set(Cap::kAcsc, "``aaffggjjkkllmmnnooppqqrrssttuuvvwwxxyyzz{{||}}~~");
+  if (k.lineDrawing) setXtermLineDrawing(caps);
   return caps;
 }
 
