@@ -34,7 +34,11 @@ bool ProfileLineReader::open(const char* name) {
   physicalEnd_ = failed_ = false;
   linesPassed_ = 0;
   failure_ = {opened.error ? opened.error.number : 0, FileOperation::open, 0};
-  return source_ != nullptr;
+  if (source_ == nullptr) return false;
+  const std::size_t expected = source_->expectedSize();
+  bufferSize_ = expected == 0 ? kBufferSize : std::min(expected, kBufferSize);
+  buffer_ = std::make_unique_for_overwrite<char[]>(bufferSize_);
+  return true;
 }
 
 bool ProfileLineReader::fail(int error, FileOperation operation) {
@@ -46,7 +50,7 @@ bool ProfileLineReader::fail(int error, FileOperation operation) {
 bool ProfileLineReader::refill(FileOperation operation) {
   if (failed_) return false;
   if (source_ == nullptr) return fail(EBADF, operation);
-  const HostResult<std::size_t> got = source_->read(buffer_.get(), kBufferSize);
+  const HostResult<std::size_t> got = source_->read(buffer_.get(), bufferSize_);
   if (got.error) return fail(got.error.number, operation);
   next_ = 0;
   end_ = got.value;

@@ -20,6 +20,9 @@ class ByteSource {
   // Reads up to n bytes into buffer: the count read, 0 at the physical end.
   virtual HostResult<std::size_t> read(char* buffer, std::size_t n) = 0;
   virtual HostError close() = 0;
+  // How many bytes there are to read, when that is known at the open (a regular file's size);
+  // 0 when it is not.
+  virtual std::size_t expectedSize() const { return 0; }
 };
 
 // Opens profile files by name.
@@ -49,13 +52,14 @@ struct FileFailure {
   std::uint32_t line = 0;  // the profile line being read, from 1
 };
 
-// One profile file read front to back through a fixed buffer, on the heap: a small profile
-// touches only its first page, and the reader's stack stays small. Every operation but open gives
+// One profile file read front to back through a buffer on the heap, made at the open: as large as
+// the file when its size is known, so a small profile takes no more memory than it needs, and the
+// reader's stack stays small. Every operation but open gives
 // false once a read or the close has failed; failure() then tells which and where. Nothing is
 // read again after a failure.
 class ProfileLineReader {
  public:
-  // A profile of a few dozen lines fits at once; a large file takes one read per 16 KB.
+  // The largest buffer: a file of unknown size or over 16 KB takes one read per 16 KB.
   static constexpr std::size_t kBufferSize = 16 * 1024;
 
   explicit ProfileLineReader(ProfileOpener& files) : files_(files) {}
@@ -115,5 +119,6 @@ class ProfileLineReader {
   std::uint32_t linesPassed_ = 0;
   std::size_t skipped_ = 0;
   FileFailure failure_;
-  const std::unique_ptr<char[]> buffer_ = std::make_unique_for_overwrite<char[]>(kBufferSize);
+  std::unique_ptr<char[]> buffer_;
+  std::size_t bufferSize_ = 0;
 };

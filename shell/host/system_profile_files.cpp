@@ -29,6 +29,7 @@ HostResult<ByteSource*> SystemProfileFiles::open(const char* name) {
     return {nullptr, {error}};
   }
   file_.fd = fd;
+  file_.size = static_cast<std::size_t>(st.st_size);
   return {&file_, {}};
 }
 

@@ -21,7 +21,9 @@ class SystemProfileFiles : public ProfileOpener {
    public:
     HostResult<std::size_t> read(char* buffer, std::size_t n) override;
     HostError close() override;
+    std::size_t expectedSize() const override { return size; }
     int fd = -1;
+    std::size_t size = 0;  // at the open
     ReadStop* stop = nullptr;
   };
   Descriptor file_;
