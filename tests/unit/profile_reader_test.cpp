@@ -547,6 +547,24 @@ TEST_F(RealFiles, ReadsARegularFileAcrossManyBuffers) {
   EXPECT_EQ(profile.entry(4).name, "  ");
 }
 
+// The buffer is made as large as the file at the open; a file that grows after it is still read
+// to its new end, a buffer at a time.
+TEST_F(RealFiles, AFileThatGrowsAfterTheOpenIsReadToItsEnd) {
+  const std::string path = write("growing.pro", "first\r\n");
+  SystemProfileFiles files;
+  ProfileLineReader file(files);
+  ASSERT_TRUE(file.open(path.c_str()));
+  std::ofstream(path, std::ios::binary | std::ios::app) << "second line\r\nthird\r\n";
+  std::vector<std::string> lines;
+  for (bool end = false; file.atEnd(end) && !end;) {
+    Text<40> line;
+    ASSERT_TRUE(file.take(40, line) && file.skipLine());
+    lines.emplace_back(line.view());
+  }
+  EXPECT_EQ(lines, (std::vector<std::string>{"first", "second line", "third"}));
+  EXPECT_TRUE(file.close());
+}
+
 TEST_F(RealFiles, WhatCannotBeOpened) {
   ASSERT_EQ(mkfifo((dir_ + "/pipe").c_str(), 0600), 0);
   std::filesystem::create_directory(dir_ + "/folder");
