@@ -6,7 +6,8 @@
 //
 // Use: launch_bench [path of menu_shell]
 // Without a path it runs ../menu_shell relative to the folder holding this executable. The
-// shell gets TERM=xterm-256color and an 80x25 window. Prints figures; asserts nothing.
+// shell gets TERM=xterm-256color and an 80x25 window, and its start-up question is answered as
+// xterm answers it. Prints figures; asserts nothing.
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -101,10 +102,9 @@ int main(int argc, char** argv) {
     spawnAlone.push_back(now() - t0);
   }
 
-  // No answer to the start-up question: the first frame waits for it, before any figure here.
+  // The start-up question is answered as xterm answers it, so the menu is drawn at once.
   PtyRun run;
-  if (!run.start({shell, profile}, {.answer = "", .pause = false}) ||
-      !run.readUntilText(kKeyHelp, 5000)) {
+  if (!run.start({shell, profile}, {.pause = false}) || !run.readUntilText(kKeyHelp, 5000)) {
     std::fprintf(stderr, "launch_bench: the shell did not show its menu\n");
     return 1;
   }

@@ -5,9 +5,10 @@
 // Use: shell_bench [path of menu_shell]
 // Without a path it runs ../menu_shell relative to the folder holding this executable, which is
 // where the build puts the shell (build/bench/shell_bench runs build/menu_shell). The shell gets
-// TERM=xterm-256color and an 80x25 window, and inherits the locale of the bench. A run takes
-// about 13 s. The figures are printed beside their goals; nothing is asserted, the exit status
-// is 0 unless the shell cannot be run at all.
+// TERM=xterm-256color and an 80x25 window, and inherits the locale of the bench; its start-up
+// question is answered as xterm answers it. A run takes about 13 s. The figures are printed
+// beside their goals; nothing is asserted, the exit status is 0 unless the shell cannot be run
+// at all.
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -45,10 +46,10 @@ class ShellRun : public PtyRun {
   ShellRun() {
     onOutput = [this](std::string_view bytes) { picture_.feedPart(bytes); };
   }
-  // The terminal does not answer the start-up question: the start-up figures hold the shell's
-  // wait for an answer (floor_bench's are taken with xterm's answer).
+  // The terminal answers the start-up question as xterm does, at once: the start-up figures are
+  // the shell's own, not its wait for an answer.
   bool start(const std::string& shell, const std::string& profile) {
-    return PtyRun::start({shell, profile}, {.answer = "", .pause = false});
+    return PtyRun::start({shell, profile}, {.pause = false});
   }
   const TerminalEmulator& picture() const { return picture_; }
 
