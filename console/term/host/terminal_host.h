@@ -195,16 +195,19 @@ class TerminalHost : public ConsoleHost, public JobWatch {
   std::optional<TerminalCaps> caps_;
   TerminalOutput output_{signals_};
   std::optional<Renderer> renderer_;
+  // The decoder's tables at its end and held_ after it are written only as they are used: with
+  // nothing set at construction between them, a session that never uses them never touches
+  // their pages.
   KeyDecoder decoder_;
-  // The key that answers a pause, with the short wait of a lone Esc: made at the first pause
-  // (one allocation for the session, before its key loop), so that a session without one never
-  // touches its pages.
-  std::unique_ptr<KeyDecoder> pauseKey_;
   // Keys typed while a program ran, taken from the terminal's queue for a pause, and given to
   // the decoder before anything read later. The terminal's queue holds no more.
   static constexpr std::size_t kHeldBytes = 4096;
   unsigned char held_[kHeldBytes];  // only the bytes from heldHead_ to heldEnd_ are ever read
   std::size_t heldHead_ = 0, heldEnd_ = 0;
+  // The key that answers a pause, with the short wait of a lone Esc: made at the first pause
+  // (one allocation for the session, before its key loop), so that a session without one never
+  // touches its pages.
+  std::unique_ptr<KeyDecoder> pauseKey_;
   TimerfdWallTimer wallTimer_;
   SecondTimer second_{wallTimer_};
   StartGuard startGuard_;
