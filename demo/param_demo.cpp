@@ -42,13 +42,13 @@ int main(int argc, char** argv) {
   // that the run never uses is never touched.
   static Screen screen;  // the starting attribute: light grey on black
   static TerminalHost host;
-  static const TerminalOptions options{
-      .leaveKeysQueued = true,
-      .term = std::getenv("TERM"),
-      .glyphs = GlyphTable::forEnvironmentLocale(),
-      .utf8WhereTheTerminalDecodesIt = GlyphTable::environmentLocaleIsC(),
-      .menuMouse = std::getenv("MENU_MOUSE"),
-      .terminfoPlaces = TerminfoPlaces::fromEnvironment()};
+  // The host keeps its own copy of the options.
+  const TerminalOptions options{.leaveKeysQueued = true,
+                                .term = std::getenv("TERM"),
+                                .glyphs = GlyphTable::forEnvironmentLocale(),
+                                .utf8WhereTheTerminalDecodesIt = GlyphTable::environmentLocaleIsC(),
+                                .menuMouse = std::getenv("MENU_MOUSE"),
+                                .terminfoPlaces = TerminfoPlaces::fromEnvironment()};
   if (const HostError error = host.start(STDIN_FILENO, STDOUT_FILENO, options)) {
     std::fprintf(stderr, "param_demo: %s\n", error.reason);
     return 1;

@@ -150,8 +150,10 @@ int runPrint(int argc, char** argv) {
   SystemProfileFiles files;
   // The records are in static storage rather than on the stack.
   static const ProfileChoice choice = afterOption(argc, argv, files);
-  static MenuProfile profile;
-  static const ProfileOutcome outcome = readProfile(profile, choice.name, files);
+  // The profile's defaults would put a static one in the initialised data of every run, the
+  // shell's too: it is made here, on the heap.
+  const auto profile = std::make_unique<MenuProfile>();
+  static const ProfileOutcome outcome = readProfile(*profile, choice.name, files);
   if (outcome.status == ProfileOutcome::Status::openFailed) {
     std::fprintf(stderr, "Error opening menu profile %s\n", printableName(outcome.name).c_str());
     return kTrouble;
@@ -164,7 +166,7 @@ int runPrint(int argc, char** argv) {
   SystemClock systemClock;
   FixedClock clock(systemClock);
   static Screen screen;
-  paintFirstScreen(screen, profile, clock);
+  paintFirstScreen(screen, *profile, clock);
 
   const char* noColor = std::getenv("NO_COLOR");
   const bool colours = isatty(STDOUT_FILENO) && (noColor == nullptr || *noColor == '\0');
@@ -203,13 +205,13 @@ int main(int argc, char** argv) {
   static MenuProfile profile;
   static Screen screen;
   static TerminalHost host;
-  static const TerminalOptions options{
-      .term = std::getenv("TERM"),
-      .glyphs = GlyphTable::forEnvironmentLocale(),
-      .loneEscapeWaitMs = kMenuLoneEscapeWaitMs,
-      .utf8WhereTheTerminalDecodesIt = GlyphTable::environmentLocaleIsC(),
-      .menuMouse = std::getenv("MENU_MOUSE"),
-      .terminfoPlaces = TerminfoPlaces::fromEnvironment()};
+  // The host keeps its own copy of the options.
+  const TerminalOptions options{.term = std::getenv("TERM"),
+                                .glyphs = GlyphTable::forEnvironmentLocale(),
+                                .loneEscapeWaitMs = kMenuLoneEscapeWaitMs,
+                                .utf8WhereTheTerminalDecodesIt = GlyphTable::environmentLocaleIsC(),
+                                .menuMouse = std::getenv("MENU_MOUSE"),
+                                .terminfoPlaces = TerminfoPlaces::fromEnvironment()};
   if (const HostError error = host.start(STDIN_FILENO, STDOUT_FILENO, options)) {
     std::fprintf(stderr, "menu_shell: %s\n", error.reason);
     return 1;
