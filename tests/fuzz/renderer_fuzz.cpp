@@ -68,21 +68,6 @@ FUZZ_HARNESS TerminalCaps capsFor(std::uint8_t a, std::uint8_t b, Kind& kind) {
   return caps;
 }
 
-// How an attribute must show: in the terminal's own colours on a plain screen or a terminal
-// without colours.
-FUZZ_HARNESS Look expectedLook(std::uint8_t attr, int colors, bool plain) {
-  static constexpr int kAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-  Look l;
-  if (plain) return l;
-  const int fg = attr & 15;
-  l.fg = kAnsi[fg & 7] + ((fg & 8) && colors >= 16 ? 8 : 0);
-  l.bold = (fg & 8) && colors < 16;
-  l.bg = kAnsi[(attr >> 4) & 7];
-  l.blink = (attr & 0x80) != 0;
-  if (colors == 0) l.fg = l.bg = -1;
-  return l;
-}
-
 // The line-drawing set stands in only for the ASCII stand-ins of lines, never for UTF-8 glyphs.
 FUZZ_HARNESS char32_t expectedGlyph(std::uint8_t b, const Kind& kind) {
   if (!kind.eightBit) return cp437ToUnicode(b);

@@ -55,6 +55,19 @@ void TerminalEmulator::feedPart(std::string_view bytes) {
   for (char b : bytes) byte(static_cast<unsigned char>(b));
 }
 
+Look expectedLook(std::uint8_t attr, int colors, bool plain) {
+  static constexpr int kAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+  Look l;
+  if (plain) return l;
+  const int fg = attr & 15;
+  l.fg = kAnsi[fg & 7] + ((fg & 8) && colors >= 16 ? 8 : 0);
+  l.bold = (fg & 8) && colors < 16;
+  l.bg = kAnsi[(attr >> 4) & 7];
+  l.blink = (attr & 0x80) != 0;
+  if (colors == 0) l.fg = l.bg = -1;
+  return l;
+}
+
 std::string TerminalEmulator::text(int r, int c, int length) const {
   const int end = length < 0 ? columns_ : std::min(columns_, c + length);
   std::string s;

@@ -13,6 +13,7 @@
 // program's output stays right.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,6 +24,10 @@ struct Look {
   bool bold = false, blink = false;
   friend bool operator==(const Look&, const Look&) = default;
 };
+
+// How a PC attribute must show: in the terminal's own colours on a plain screen (plain), the
+// bright foregrounds as bold below 16 colours, nothing at all on a terminal without colours.
+Look expectedLook(std::uint8_t attr, int colors, bool plain);
 
 struct TermCell {
   char32_t ch = ' ';

@@ -40,21 +40,6 @@ bool plainScreen(const Screen& screen) {
   return true;
 }
 
-// How an attribute must show: in the terminal's own colours on a plain screen or a terminal
-// without colours.
-Look expectedLook(std::uint8_t attr, int colors, bool plain) {
-  static constexpr int kAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-  Look l;
-  if (plain) return l;
-  int fg = attr & 15;
-  l.fg = kAnsi[fg & 7] + ((fg & 8) && colors >= 16 ? 8 : 0);
-  l.bold = (fg & 8) && colors < 16;
-  l.bg = kAnsi[(attr >> 4) & 7];
-  l.blink = (attr & 0x80) != 0;
-  if (colors == 0) l.fg = l.bg = -1;
-  return l;
-}
-
 // The kinds of terminal the frames are replayed on.
 struct Kind {
   const char* name;
