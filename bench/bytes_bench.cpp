@@ -136,7 +136,7 @@ std::size_t lowerBound(const Screen& screen, const TerminalCaps& caps, const Gly
   Renderer renderer(caps, glyphs, sink);
   const bool mouse = mouseReportingWanted(nullptr, term, caps);
   renderer.setMouseReporting(mouse);
-  std::size_t bytes = renderer.drawState().size() + Renderer::kMetaSet.size() +
+  std::size_t bytes = renderer.drawState().size() + TerminalResets::kMetaSet.size() +
                       (mouse ? kMouseReportingOn.size() : 0) + caps.get(Cap::kCivis).size() +
                       caps.get(Cap::kCnorm).size() + caps.get(Cap::kClear).size() +
                       caps.cursorTo(24, 0).size();

@@ -22,7 +22,7 @@ namespace {
 // The ANSI defaults' take-over: scroll region, origin mode, insert mode, ASCII in G0,
 // auto-wrap; then the Meta-key mode saved and set.
 const std::string kAnsiTakeOver =
-    "\x1b[1;25r\x1b[?6l\x1b[4l\x1b(B\x1b[?7h" + std::string(Renderer::kMetaSet);
+    "\x1b[1;25r\x1b[?6l\x1b[4l\x1b(B\x1b[?7h" + std::string(TerminalResets::kMetaSet);
 
 struct StringSink : OutputSink {
   std::string out;
@@ -279,7 +279,7 @@ TEST_F(RendererTest, FullRedrawOnRequestAndAfterRelease) {
   sink.out.clear();
   renderer.release();
   // The frame left the attributes plain: no second reset.
-  EXPECT_EQ(sink.out, "\x1b[?25h" + std::string(Renderer::kMetaRestore));
+  EXPECT_EQ(sink.out, "\x1b[?25h" + std::string(TerminalResets::kMetaRestore));
   EXPECT_TRUE(renderer.fullRedrawPending());
   EXPECT_EQ(frame(), kAnsiTakeOver + "\x1b[m\x1b[H\x1b[2J");
 
@@ -296,7 +296,7 @@ TEST_F(RendererTest, ACursorOnAHiddenRowEndsOnAFreshLineBelowTheLastShown) {
   frame();
   sink.out.clear();
   renderer.release();
-  EXPECT_EQ(sink.out, "\r\r\n\x1b[?25h" + std::string(Renderer::kMetaRestore));
+  EXPECT_EQ(sink.out, "\r\r\n\x1b[?25h" + std::string(TerminalResets::kMetaRestore));
 
   // On a terminal that shows the row, nothing is added (the plain frame left no attributes to
   // reset).
@@ -304,7 +304,7 @@ TEST_F(RendererTest, ACursorOnAHiddenRowEndsOnAFreshLineBelowTheLastShown) {
   frame();
   sink.out.clear();
   renderer.release();
-  EXPECT_EQ(sink.out, "\x1b[?25h" + std::string(Renderer::kMetaRestore));
+  EXPECT_EQ(sink.out, "\x1b[?25h" + std::string(TerminalResets::kMetaRestore));
 }
 
 TEST_F(RendererTest, BellGoesOutAtOnce) {
@@ -453,7 +453,7 @@ class Replay {
     term_.errors.clear();
     EXPECT_FALSE(term_.lineDrawing()) << kind_.name << ": the line-drawing set left on";
     // One write, unless the frame is larger than the buffer (random frames can be).
-    EXPECT_LE(sink_.writes, 1 + static_cast<int>(sink_.out.size() / Renderer::kBufferSize))
+    EXPECT_LE(sink_.writes, 1 + static_cast<int>(sink_.out.size() / FrameBuffer::kSize))
         << kind_.name;
     check(screen);
     return sink_.out.size();

@@ -46,12 +46,11 @@ bool TtyJobTerminal::gone() {
 void JobHandover::start() {
   ours_ = terminal_.foreground() == getpgrp();
   gone_ = false;
-  handedOver_ = false;
+  signals_.setHandingOver(false);
 }
 
 void JobHandover::begin() {
   signals_.setHandingOver(true);
-  handedOver_ = true;
 }
 
 int JobHandover::readyToStart() {
@@ -133,7 +132,6 @@ void JobHandover::end() {
   signals_.takeStopRequest();
   signals_.takeContinued();
   signals_.takeResize();
-  handedOver_ = false;
   signals_.setHandingOver(false);
 }
 

@@ -76,7 +76,7 @@ class JobHandover {
   void noteHangUp() { gone_ = true; }
   bool hungUp() const { return gone_; }
   // From begin until end.
-  bool handedOver() const { return handedOver_; }
+  bool handedOver() const { return signals_.handingOver(); }
 
   // The hand-over begins: from here a keyboard signal belongs to the program, even before it has
   // the terminal.
@@ -121,5 +121,4 @@ class JobHandover {
   int graceMs_;
   bool ours_ = false;  // the process group was the terminal's foreground at start-up
   bool gone_ = false;  // the terminal hung up
-  bool handedOver_ = false;
 };

@@ -242,6 +242,10 @@ void SignalRecord::setHandingOver(bool handingOver) {
   gHandingOver.store(handingOver);
 }
 
+bool SignalRecord::handingOver() const {
+  return gHandingOver.load();
+}
+
 void SignalRecord::setJob(pid_t group) {
   gJob.store(group);
 }

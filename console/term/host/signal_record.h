@@ -76,6 +76,7 @@ class SignalRecord {
   // From the start of a hand-over until raw mode is back, keyboard signals are the started
   // program's, never this process's.
   void setHandingOver(bool handingOver);
+  bool handingOver() const;
   // The process group of the program that has the terminal (0: none), for the crash path.
   void setJob(pid_t group);
 

@@ -221,8 +221,7 @@ void TerminalHost::fillDecoder() {
     // process group that is not the terminal's foreground fails with EIO where nothing could
     // stop the group (a login shell's): that is no hang-up while the terminal is still there.
     // Another group took it (one a job-control shell left behind, say): it is taken back.
-    if (n < 0 && errno == EIO && handover_.ownsTerminal() && !handover_.hungUp() &&
-        !jobTerminal_.gone())
+    if (n < 0 && errno == EIO && handover_.ownsTerminal() && !jobTerminal_.gone())
       takeForegroundBack();
     else if (n < 0 && errno != EAGAIN && errno != EINTR)
       hangUp();
@@ -295,8 +294,8 @@ void TerminalHost::discardKeys() {
   heldHead_ = heldEnd_ = 0;
   // The raw mode's reads return at once, so this takes only what has already arrived.
   unsigned char buffer[256];
-  for (int i = 0; i<kMostDiscardReads&& ::read(inFd_, buffer, sizeof buffer)> 0; ++i) {
-  }
+  for (int i = 0; i < kMostDiscardReads; ++i)
+    if (::read(inFd_, buffer, sizeof buffer) <= 0) break;
 }
 
 void TerminalHost::show(const Screen& screen) {
@@ -467,10 +466,7 @@ void TerminalHost::pauseForKey(std::string_view line) {
       return;
     }
     // The key is whole once nothing of it waits: a key, or a sequence known to none.
-    if (began && (pauseKey_->hasKey(now) || pauseKey_->millisUntilResolve(now) < 0)) {
-      pauseKey_->clear();
-      return;
-    }
+    if (began && (pauseKey_->hasKey(now) || pauseKey_->millisUntilResolve(now) < 0)) return;
     if (n == 1) continue;
     if (n == 0) inputWaiting();  // which notes the end of file as a hang-up
     if (ending_) return;

@@ -128,10 +128,9 @@ class TerminalHost : public ConsoleHost, public JobWatch {
   // The next frame redraws the whole terminal (Ctrl-L, read by takeKey, asks for this itself).
   void requestFullRedraw();
   // Clicks for the program: where the terminal can report the mouse and the options' MENU_MOUSE
-  // is not 0,
-  // the frames ask for mouse reports from the next take-over on (never while a program started
-  // has the terminal, while stopped, or after the end), and the key decoder turns a report into
-  // the key the map gives for it. Null, or a terminal without a mouse: reports are dropped.
+  // is not 0, the frames ask for mouse reports from the next take-over on (never while a program
+  // started has the terminal, while stopped, or after the end), and the key decoder turns a report
+  // into the key the map gives for it. Null, or a terminal without a mouse: reports are dropped.
   void usePointer(const PointerMap* map);
   // Gives the terminal back as found (plain attributes, cursor shown, modes restored, signal
   // handlers removed) without showing the screen. Safe to call more than once.

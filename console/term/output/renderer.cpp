@@ -163,7 +163,7 @@ void Renderer::startFullFrame(const AttributeCensus& census, bool plain, bool ta
   if (takeOver) {
     out_.append(resets_.drawState.view());
     if (!metaSet_) {
-      out_.append(kMetaSet);
+      out_.append(TerminalResets::kMetaSet);
       metaSet_ = true;
     }
     out_.append(resets_.mouseOn);

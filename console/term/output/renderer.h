@@ -32,9 +32,6 @@
 
 class Renderer {
  public:
-  // A full frame of the menu takes about 2 KB; the buffer is flushed early if one needs more.
-  static constexpr std::size_t kBufferSize = FrameBuffer::kSize;
-
   Renderer(const TerminalCaps& caps, const GlyphTable& glyphs, OutputSink& out);
 
   // The terminal's size in cells; 0 or less means unknown, taken as the model's size. A change
@@ -89,14 +86,12 @@ class Renderer {
     return metaSet_ ? resets_.restoreOwned.view() : resets_.restoreUnowned.view();
   }
   // The resets of both states in one string, for a path that cannot know which holds (a crash);
-  // it changes only with the terminal's size.
+  // it changes only with setMouseReporting.
   std::string_view restoreSequenceAnyState() const { return resets_.restoreAnyState.view(); }
 
   // The strings a full redraw starts with (for tests): the drawing state, and the Meta-key
   // mode saved and set (sent once per take-over).
   std::string_view drawState() const { return resets_.drawState.view(); }
-  static constexpr std::string_view kMetaSet = TerminalResets::kMetaSet;
-  static constexpr std::string_view kMetaRestore = TerminalResets::kMetaRestore;
 
  private:
   // How many of the model's glyphs and blanks have each attribute.

@@ -172,16 +172,11 @@ TerminfoEntry::TerminfoEntry(const char* term, const TerminfoPlaces& places) {
   loaded_ = !file_.flag(kGenericFlag) && !file_.flag(kHardCopyFlag);
 }
 
-TerminalCaps TerminalCaps::defaults(int colors) {
+TerminalCaps TerminalCaps::ansi(int colors) {
   TerminalCaps caps;
   for (int i = 0; i < kCapCount; ++i)
     if (kCaps[i].fallback) caps.strings_[i] = kCaps[i].fallback;
   caps.colors_ = colors;
-  return caps;
-}
-
-TerminalCaps TerminalCaps::ansi(int colors) {
-  TerminalCaps caps = defaults(colors);
   caps.fillColors();
   return caps;
 }

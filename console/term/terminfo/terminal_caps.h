@@ -98,8 +98,8 @@ class TerminalCaps {
  public:
   // The ANSI defaults for every capability, with the given number of colours.
   static TerminalCaps ansi(int colors = 8);
-  // The loaded entry's capabilities, ANSI defaults for the missing ones; all defaults when no
-  // entry is loaded.
+  // The loaded entry's capabilities, with the ANSI defaults only for the few it cannot do
+  // without (see above); all defaults when no entry is loaded.
   static TerminalCaps fromTerminfo(const TerminfoEntry& entry);
   // The capabilities of a compiled entry as it stands, generic or not.
   static TerminalCaps fromFile(const TerminfoFile& file);
@@ -137,8 +137,6 @@ class TerminalCaps {
 
  private:
   TerminalCaps() = default;
-  // The ANSI default strings, the colour strings not yet expanded.
-  static TerminalCaps defaults(int colors);
   void fillColors();
 
   std::string strings_[kCapCount];
