@@ -67,6 +67,20 @@ inline long long procField(pid_t pid, const char* file, std::string_view name) {
   return -1;
 }
 
+// Writes text to the file at path, replacing it; false when that fails.
+inline bool writeFile(const std::string& path, std::string_view text) {
+  std::ofstream out(path, std::ios::binary);
+  out << text;
+  return static_cast<bool>(out);
+}
+
+// s cut or filled with blanks to width bytes, as a profile's fixed columns hold it.
+inline std::string padded(std::string_view s, std::size_t width) {
+  std::string t(s.substr(0, width));
+  t.resize(width, ' ');
+  return t;
+}
+
 // A number field of /proc/PID/status ("VmHWM:", "voluntary_ctxt_switches:"), or -1.
 inline long long statusField(pid_t pid, std::string_view name) {
   return procField(pid, "status", name);

@@ -69,17 +69,6 @@ inline std::optional<double> callgrindInstructions(const std::vector<std::string
   return parts.back();
 }
 
-inline bool writeFile(const std::string& path, std::string_view text) {
-  std::ofstream out(path, std::ios::binary);
-  out << text;
-  return static_cast<bool>(out);
-}
-
-inline std::string padded(std::string s, std::size_t width) {
-  s.resize(width, ' ');
-  return s;
-}
-
 // Thirty entries whose names differ from page to page.
 inline std::string benchProfile() {
   std::string p = "MENU Bench\r\n";

@@ -57,15 +57,6 @@ std::string entryLine(const std::string& name, const std::string& program,
   return line + parameters + "\r\n";
 }
 
-// A /proc/<pid>/status field in kB, or -1.
-long statusKb(pid_t pid, const char* field) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/status");
-  std::string line;
-  while (std::getline(in, line))
-    if (line.rfind(field, 0) == 0) return std::atol(line.c_str() + std::string_view(field).size());
-  return -1;
-}
-
 bool hasChild(pid_t pid) {
   std::ifstream in("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/children");
   std::string children;
@@ -128,11 +119,11 @@ int main(int argc, char** argv) {
   // The shell's memory while an entry's program runs.
   const std::size_t from = run.output().size();
   run.send("\x1bOQ");
-  long rss = -1, peak = -1;
+  long long rss = -1, peak = -1;
   for (int i = 0; i < 200 && rss < 0; ++i) {
     if (hasChild(run.pid())) {
-      rss = statusKb(run.pid(), "VmRSS:");
-      peak = statusKb(run.pid(), "VmHWM:");
+      rss = statusField(run.pid(), "VmRSS:");
+      peak = statusField(run.pid(), "VmHWM:");
     } else {
       usleep(5000);
     }
@@ -150,6 +141,6 @@ int main(int argc, char** argv) {
   print("shell round trip: F1 to the repainted menu", trip);
   std::printf("  %-44s %7.3f ms (goal: under 1 ms)\n", "added by the shell (median difference)",
               trip.median - alone.median);
-  std::printf("shell memory while a program runs: VmRSS %ld kB, peak VmHWM %ld kB\n", rss, peak);
+  std::printf("shell memory while a program runs: VmRSS %lld kB, peak VmHWM %lld kB\n", rss, peak);
   return 0;
 }

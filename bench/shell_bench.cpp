@@ -73,18 +73,6 @@ constexpr std::string_view kNames[30] = {
     "Compiler",        "Debugger",     "Version control", "Database shell",  "Log viewer",
     "Package manager", "Remote login", "Screen saver",    "Word processor",  "Help pages"};
 
-std::string padded(std::string_view s, std::size_t width) {
-  std::string t(s.substr(0, width));
-  t.resize(width, ' ');
-  return t;
-}
-
-bool writeFile(const std::string& path, const std::string& text) {
-  std::ofstream out(path, std::ios::binary);
-  out << text;
-  return static_cast<bool>(out);
-}
-
 std::string pageTurnProfile() {
   std::string p = "MENU Bench\r\n";
   for (int i = 0; i < 30; ++i) {

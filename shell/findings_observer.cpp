@@ -92,7 +92,7 @@ void FindingsObserver::titleSet(std::string_view title) {
 
 void FindingsObserver::write(std::uint32_t line, std::string_view kind,
                              const std::string& message) {
-  if (pass_.bareLineFeeds() > 0 && line > pass_.firstBareLineFeed()) tellBareLineFeeds();
+  if (line > pass_.firstBareLineFeed()) tellBareLineFeeds();
   if (countShown(kind)) emit(formatted(line, kind, message));
 }
 

@@ -12,14 +12,6 @@
 #include "shell/profile_reader.h"
 #include "shell/runtime_error.h"
 
-namespace {
-
-std::string decimal(long n) {
-  return std::to_string(n);
-}
-
-}  // namespace
-
 int checkProfile(const CommandLine& commandLine, ProfileOpener& files, ProgramFiles& programs,
                  const GlyphTable& glyphs, CheckOutput& out) {
   return checkProfile(profileName(commandLine), files, programs, glyphs, out);
@@ -30,18 +22,16 @@ int checkProfile(std::string_view name, ProfileOpener& files, ProgramFiles& prog
   RawProfilePass pass(files);
   FindingsObserver check(name, programs, glyphs, out, pass);
   if (!why.empty()) check.note(0, std::string(why));
-  // The records read into, some kilobytes each, are on the heap rather than the stack.
+  // The profile read into, some kilobytes, is on the heap rather than the stack.
   const auto profile = std::make_unique<MenuProfile>();
-  const std::unique_ptr<const ProfileOutcome> read(
-      new ProfileOutcome(readProfile(*profile, name, pass, &check)));
-  const ProfileOutcome& outcome = *read;
+  const ProfileOutcome outcome = readProfile(*profile, name, pass, &check);
   check.finish();
   if (outcome.status == ProfileOutcome::Status::openFailed) {
     const int error = outcome.failure.error;
     check.summarise();
     check.error(0, "cannot be opened (" + std::string(std::strerror(error)) +
                        "): the shell shows \"Error opening menu profile " + check.name() +
-                       "\" and ends with status " + decimal(runtimeErrorNumber(error)));
+                       "\" and ends with status " + std::to_string(runtimeErrorNumber(error)));
     return kCheckUnreadable;
   }
   if (outcome.status == ProfileOutcome::Status::readFailed) {
@@ -49,16 +39,16 @@ int checkProfile(std::string_view name, ProfileOpener& files, ProgramFiles& prog
     std::string text(report.view());
     while (!text.empty() && (text.back() == '\r' || text.back() == '\n')) text.pop_back();
     check.summarise();
-    check.error(outcome.failure.line, "reading fails: the shell writes \"" + text +
-                                          "\" and ends with status " +
-                                          decimal(runtimeErrorNumber(outcome.failure.error)));
+    check.error(outcome.failure.line,
+                "reading fails: the shell writes \"" + text + "\" and ends with status " +
+                    std::to_string(runtimeErrorNumber(outcome.failure.error)));
     return kCheckUnreadable;
   }
   if (check.unreadFrom() != 0) {
     const std::uint32_t unread = pass.linesFrom(check.unreadFrom());
     if (unread > 0)
       check.warning(check.unreadFrom(),
-                    decimal(unread) + (unread == 1 ? " line" : " lines") +
+                    std::to_string(unread) + (unread == 1 ? " line" : " lines") +
                         " from here on never read: the menu holds 30 entries at most");
   }
   check.summarise();

@@ -10,13 +10,13 @@
 #include "shell/printable_name.h"
 #include "shell/profile.h"
 #include "shell/profile_check.h"
+#include "shell/profile_lines.h"
 #include "shell/split_line.h"
 #include "shell/utf8_text.h"
 
 namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-constexpr char kCtrlZ = 0x1A;
 constexpr std::size_t kLineColumns = 80;
 constexpr std::size_t kNameColumns = 20, kProgramColumns = 40, kParameterColumns = 20;
 

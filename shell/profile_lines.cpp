@@ -9,12 +9,6 @@
 #include <cerrno>
 #include <cstring>
 
-namespace {
-constexpr char kCR = 13;
-constexpr char kLF = 10;
-constexpr char kCtrlZ = 26;
-}  // namespace
-
 bool ProfileOpener::exists(const char* name) {
   const HostResult<ByteSource*> opened = open(name);
   if (opened.error || opened.value == nullptr) return false;

@@ -52,11 +52,15 @@ struct FileFailure {
   std::uint32_t line = 0;  // the profile line being read, from 1
 };
 
-// One profile file read front to back through a buffer on the heap, made at the open: as large as
-// the file when its size is known, so a small profile takes no more memory than it needs, and the
-// reader's stack stays small. Every operation but open gives
-// false once a read or the close has failed; failure() then tells which and where. Nothing is
-// read again after a failure.
+// The bytes that end a profile's lines (CR LF) and its text (Ctrl-Z).
+inline constexpr char kCR = 13;
+inline constexpr char kLF = 10;
+inline constexpr char kCtrlZ = 26;
+
+// One profile file read front to back through a buffer on the heap, made at the open: as large
+// as the file when its size is known, so a small profile takes no more memory than it needs, and
+// the reader's stack stays small. Every operation but open gives false once a read or the close
+// has failed; failure() then tells which and where. Nothing is read again after a failure.
 class ProfileLineReader {
  public:
   // The largest buffer: a file of unknown size or over 16 KB takes one read per 16 KB.

@@ -4,9 +4,6 @@
 #include <cerrno>
 
 namespace {
-constexpr char kCR = 13;
-constexpr char kLF = 10;
-constexpr char kCtrlZ = 26;
 constexpr std::size_t kRestBuffer = 64 * 1024;
 }  // namespace
 
