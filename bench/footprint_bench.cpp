@@ -4,8 +4,8 @@
 // Use: footprint_bench [SHELL [CROWD]]
 // SHELL defaults to ../menu_shell beside this executable, the floor to ./floor_menu beside it;
 // CROWD (default 1000) is how many of each are started at once. The figures:
-// - private dirty memory and PSS of one idle instance (/proc/PID/smaps_rollup), and the stack's
-//   share of the private dirty memory (/proc/PID/smaps);
+// - private dirty memory and PSS of one idle instance after its first tick
+//   (/proc/PID/smaps_rollup), and the stack's share of the private dirty memory (/proc/PID/smaps);
 // - CROWD instances started at once, each on its own pseudo-terminal: their total PSS, the
 //   processor time of all of them together while idle, and the spread of their clock ticks
 //   (the arrival of each tick after the wall-clock second turned);
@@ -64,11 +64,14 @@ struct Memory {
   std::vector<double> dirtyKb, pssKb, stackKb;
 };
 
-// One idle instance, its first frame shown and settled.
+// One idle instance, its first frame shown and its clock ticked once: an idle session has
+// ticked, and the floor reads the time zone only at its first tick, where the shell reads it
+// for its first frame.
 void measureMemory(const Program& p, Memory& m) {
   PtyRun run;
   if (!run.start(p.argv) || !run.readUntilText(kKeyHelp, 5000)) return;
   run.settle(50);
+  run.burst(1500, 50);
   m.dirtyKb.push_back(static_cast<double>(procField(run.pid(), "smaps_rollup", "Private_Dirty:")));
   m.pssKb.push_back(static_cast<double>(procField(run.pid(), "smaps_rollup", "Pss:")));
   m.stackKb.push_back(static_cast<double>(stackDirtyKb(run.pid())));
