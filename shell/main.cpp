@@ -173,8 +173,11 @@ int runPrint(int argc, char** argv) {
     // The entry's buffer is on the heap: off the stack, and only the bytes read are touched.
     const auto entry = std::make_unique<const TerminfoEntry>(std::getenv("TERM"),
                                                              TerminfoPlaces::fromEnvironment());
-    const TerminalCaps caps = TerminalCaps::fromTerminfo(*entry);
-    appendScreenText(*screen, GlyphTable::utf8(), &caps, text);
+    // The table too, made in place: a 2 KB local would be in main's frame, where this is
+    // inlined.
+    const std::unique_ptr<const TerminalCaps> caps(
+        new TerminalCaps(TerminalCaps::fromTerminfo(*entry)));
+    appendScreenText(*screen, GlyphTable::utf8(), caps.get(), text);
   } else {
     appendScreenText(*screen, GlyphTable::utf8(), nullptr, text);
   }
