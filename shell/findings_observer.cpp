@@ -38,13 +38,13 @@ FindingsObserver::FindingsObserver(std::string_view name, ProgramFiles& programs
     : programs_(programs), glyphs_(glyphs), out_(out), pass_(pass), name_(printableName(name)) {}
 
 void FindingsObserver::directiveLine(std::uint32_t line, std::string_view text,
-                                     const LineWords& words, std::size_t beyond) {
+                                     std::size_t beyond) {
   flushDirective();
   reported_ = ReportedLine{};
   reported_.active = true;
   reported_.line = line;
   reported_.text.assign(text);
-  reported_.words = words;
+  splitLine(text, reported_.words);
   reported_.beyond = beyond;
   lastLine_ = line;
 }

@@ -24,8 +24,7 @@ class FindingsObserver : public ProfileObserver {
   FindingsObserver(std::string_view name, ProgramFiles& programs, const GlyphTable& glyphs,
                    CheckOutput& out, const RawProfilePass& pass);
 
-  void directiveLine(std::uint32_t line, std::string_view text, const LineWords& words,
-                     std::size_t beyond) override;
+  void directiveLine(std::uint32_t line, std::string_view text, std::size_t beyond) override;
   void numberRead(std::string_view word, bool valid, std::int16_t value) override;
   void settingChanged(std::string_view item, Setting setting, int value) override;
   void rowKept(std::string_view item, std::int16_t code, std::uint8_t row) override;
@@ -68,7 +67,7 @@ class FindingsObserver : public ProfileObserver {
     bool active = false;
     std::uint32_t line = 0;
     std::string text;
-    LineWords words;
+    LineWords words;  // the text's ten words, split here
     std::size_t beyond = 0;
     bool numberSeen = false, numberValid = false;
     std::int16_t number = 0;

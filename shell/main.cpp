@@ -126,8 +126,7 @@ LoginProfiles loginProfiles() {
 // login shell's rule with `login`.
 ProfileChoice afterOption(int argc, char** argv, ProfileOpener& files,
                           const LoginProfiles* login = nullptr) {
-  // Asked for once a run: the command line is kept in static storage rather than on the stack.
-  static const CommandLine arguments(argc - 1, argv + 1);
+  const CommandLine arguments(argc - 1, argv + 1);
   return chooseProfile(arguments, std::getenv(kProfileVariable), login, files);
 }
 
@@ -139,7 +138,7 @@ int runCheck(int argc, char** argv) {
   SystemProgramFiles programs;
   StandardOutput out;
   const LoginProfiles login = loginProfiles();
-  static const ProfileChoice choice = afterOption(argc, argv, files, &login);
+  const ProfileChoice choice = afterOption(argc, argv, files, &login);
   const int status = checkProfile(choice.name, files, programs, GlyphTable::utf8(), out,
                                   describeChoice(choice, login));
   return flushed(status);
@@ -148,12 +147,11 @@ int runCheck(int argc, char** argv) {
 int runPrint(int argc, char** argv) {
   if (argc > 3) return usageError("--print takes one profile at most");
   SystemProfileFiles files;
-  // The records are in static storage rather than on the stack.
-  static const ProfileChoice choice = afterOption(argc, argv, files);
-  // The profile's defaults would put a static one in the initialised data of every run, the
-  // shell's too: it is made here, on the heap.
+  const ProfileChoice choice = afterOption(argc, argv, files);
+  // The profile and the screen are on the heap: off the stack, and out of the static storage
+  // every run of the shell has.
   const auto profile = std::make_unique<MenuProfile>();
-  static const ProfileOutcome outcome = readProfile(*profile, choice.name, files);
+  const ProfileOutcome outcome = readProfile(*profile, choice.name, files);
   if (outcome.status == ProfileOutcome::Status::openFailed) {
     std::fprintf(stderr, "Error opening menu profile %s\n", printableName(outcome.name).c_str());
     return kTrouble;
@@ -165,8 +163,8 @@ int runPrint(int argc, char** argv) {
   }
   SystemClock systemClock;
   FixedClock clock(systemClock);
-  static Screen screen;
-  paintFirstScreen(screen, *profile, clock);
+  const auto screen = std::make_unique<Screen>();
+  paintFirstScreen(*screen, *profile, clock);
 
   const char* noColor = std::getenv("NO_COLOR");
   const bool colours = isatty(STDOUT_FILENO) && (noColor == nullptr || *noColor == '\0');
@@ -175,10 +173,13 @@ int runPrint(int argc, char** argv) {
     // The entry's buffer is on the heap: off the stack, and only the bytes read are touched.
     const auto entry = std::make_unique<const TerminfoEntry>(std::getenv("TERM"),
                                                              TerminfoPlaces::fromEnvironment());
-    static const TerminalCaps caps = TerminalCaps::fromTerminfo(*entry);
-    appendScreenText(screen, GlyphTable::utf8(), &caps, text);
+    // The table too, made in place: a 2 KB local would be in main's frame, where this is
+    // inlined.
+    const std::unique_ptr<const TerminalCaps> caps(
+        new TerminalCaps(TerminalCaps::fromTerminfo(*entry)));
+    appendScreenText(*screen, GlyphTable::utf8(), caps.get(), text);
   } else {
-    appendScreenText(screen, GlyphTable::utf8(), nullptr, text);
+    appendScreenText(*screen, GlyphTable::utf8(), nullptr, text);
   }
   std::fwrite(text.data(), 1, text.size(), stdout);
   return flushed(0);

@@ -130,29 +130,8 @@ void MenuScreen::paintFrame(int frame) {
   console_.writeLine(frameLine(g.width, kBottomLeft, kHorizontal, kBottomRight));
 }
 
-MenuScreen::BaseKey MenuScreen::baseKey() const {
-  BaseKey key{};
-  key.entryAttr = console_.textAttr();
-  key.backColor = profile_.backColor;
-  for (int frame = 0; frame < kFrameCount; ++frame) {
-    key.barShown[frame] = profile_.barShown[frame];
-    key.barColor[frame] = profile_.barColor[frame];
-  }
-  key.pfkeyColor = profile_.pfkeyColor;
-  return key;
-}
-
 void MenuScreen::paintMenu() {
-  // An interrupt key waiting is acted on at the first write of a repaint, so that repaint is
-  // drawn write by write.
-  const BaseKey key = baseKey();
-  if (base_ && key == keptKey_ && !console_.interruptPending()) {
-    console_.screen().restore(*base_);
-  } else {
-    paintBase();
-    base_.emplace(console_.screen());
-    keptKey_ = key;
-  }
+  paintBase();
   claimBase();
   paintNames();
 }

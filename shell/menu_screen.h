@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <string_view>
 
 #include "console/model/console.h"
@@ -52,18 +51,6 @@ class MenuScreen {
   // The names, clock, date, title and key help over the base.
   void paintNames();
 
-  // What the screen looks like before the names are written depends only on these; a repaint
-  // with the same ones restores the picture kept from the last repaint instead of drawing it.
-  struct BaseKey {
-    std::uint8_t entryAttr;
-    std::int16_t backColor;
-    std::uint8_t barShown[kFrameCount];
-    std::int16_t barColor[kFrameCount];
-    std::int16_t pfkeyColor;
-    friend bool operator==(const BaseKey&, const BaseKey&) = default;
-  };
-  BaseKey baseKey() const;
-
   Console& console_;
   const MenuProfile& profile_;
   Clock& clock_;
@@ -75,9 +62,4 @@ class MenuScreen {
   // screen.
   std::uint8_t owners_[kScreenRows][kScreenColumns] = {};
   int claimColumn_ = 1, claimRow_ = 1;
-  // The screen as paintBase left it for keptKey_, made as a copy when first kept: a page turn
-  // restores it with one copy, where drawing the frames again would cost it several times
-  // the rest of its work.
-  BaseKey keptKey_{};
-  std::optional<Screen> base_;
 };

@@ -3,7 +3,6 @@
 #include "shell/profile_import.h"
 
 #include <algorithm>
-#include <array>
 #include <cstdint>
 
 #include "console/model/cp437.h"
@@ -24,13 +23,9 @@ constexpr std::size_t kNameColumns = 20, kProgramColumns = 40, kParameterColumns
 // for: it shows as a blank, and the blank is 32.
 std::uint8_t cp437Byte(char32_t c) {
   if (c >= 32 && c < 127) return static_cast<std::uint8_t>(c);
-  static const std::array<char32_t, 256> shown = [] {
-    std::array<char32_t, 256> table{};
-    for (int b = 0; b < 256; ++b) table[b] = cp437ToUnicode(static_cast<std::uint8_t>(b));
-    return table;
-  }();
   for (int b = 1; b < 256; ++b)
-    if ((b < 32 || b >= 127) && shown[b] == c) return static_cast<std::uint8_t>(b);
+    if ((b < 32 || b >= 127) && cp437ToUnicode(static_cast<std::uint8_t>(b)) == c)
+      return static_cast<std::uint8_t>(b);
   return 0;
 }
 

@@ -222,7 +222,6 @@ ProfileOutcome readProfile(MenuProfile& profile, std::string_view name, ProfileO
     return outcome;
   }
 
-  LineWords words;
   DirectiveWords lead;
   Text<kDirectiveColumns> line;
   bool menuRead = false;
@@ -232,15 +231,10 @@ ProfileOutcome readProfile(MenuProfile& profile, std::string_view name, ProfileO
     const std::uint32_t lineNumber = file.line();
     ok = file.take(kDirectiveColumns, line) && file.skipLine();
     if (!ok) break;
-    // An observer hears all ten words; the reader itself needs only the first five, taken as
-    // views into the line.
-    if (observer) {
-      splitLine(line, words);
-      directiveWords(words, lead);
-      observer->directiveLine(lineNumber, line, words, file.skipped());
-    } else {
-      splitDirective(line, lead);
-    }
+    // The reader needs only the first five words, taken as views into the line; an observer
+    // that wants all ten splits the line itself.
+    if (observer) observer->directiveLine(lineNumber, line, file.skipped());
+    splitDirective(line, lead);
     const bool set = isKeyword(lead.word(1), "SET");
     const bool menu = lead.word(1).starts_with("MENU");
     if (set) applyDirective(profile, lead, observer);

@@ -57,10 +57,10 @@ class ProfileObserver {
 
   virtual ~ProfileObserver() = default;
 
-  // A line of the directive part: the characters split (at most 80) and their words; `beyond`
-  // characters after them were skipped with the line end.
+  // A line of the directive part: the characters split (at most 80); `beyond` characters after
+  // them were skipped with the line end.
   virtual void directiveLine(std::uint32_t /*line*/, std::string_view /*text*/,
-                             const LineWords& /*words*/, std::size_t /*beyond*/) {}
+                             std::size_t /*beyond*/) {}
   // Word 4 of a SET line read as a number; a word that is not one counts as 0.
   virtual void numberRead(std::string_view /*word*/, bool /*valid*/, std::int16_t /*value*/) {}
   // The item's setting now holds value.

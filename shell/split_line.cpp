@@ -42,8 +42,3 @@ void splitDirective(std::string_view line, DirectiveWords& out) {
   }
   while (k < kDirectiveWords) out.words[static_cast<std::size_t>(k++)] = " ";
 }
-
-void directiveWords(const LineWords& words, DirectiveWords& out) {
-  for (int k = 1; k <= kDirectiveWords; ++k)
-    out.words[static_cast<std::size_t>(k - 1)] = words.word(k).view();
-}

@@ -38,9 +38,6 @@ struct DirectiveWords {
 
 void splitDirective(std::string_view line, DirectiveWords& out);
 
-// Words 1 to 5 of words already split, as views into them.
-void directiveWords(const LineWords& words, DirectiveWords& out);
-
 inline LineWords splitLine(std::string_view line) {
   LineWords out;
   splitLine(line, out);

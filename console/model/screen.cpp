@@ -31,15 +31,6 @@ void Screen::clearWindow() {
   cursorY_ = window_.top;
 }
 
-void Screen::restore(const Screen& from) {
-  std::copy(&from.cells_[0][0], &from.cells_[0][0] + kScreenRows * kScreenColumns, &cells_[0][0]);
-  window_ = from.window_;
-  cursorX_ = from.cursorX_;
-  cursorY_ = from.cursorY_;
-  attr_ = from.attr_;
-  ++revision_;
-}
-
 void Screen::moveCursor(std::uint8_t x, std::uint8_t y) {
   int column = window_.left + x - 1;
   int row = window_.top + y - 1;

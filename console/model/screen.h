@@ -52,10 +52,6 @@ class Screen {
     ++revision_;
   }
 
-  // Takes the cells, window, cursor and attribute of another screen, as one change; bells
-  // still to be rung stay. Restoring a picture kept earlier is cheaper than drawing it again.
-  void restore(const Screen& from);
-
   // Bells rung by byte 7 since the last call; the caller sounds them.
   int takeBells() {
     int n = bells_;

@@ -80,8 +80,7 @@ class Recorder : public ProfileObserver {
  public:
   std::vector<std::string> events;
 
-  void directiveLine(std::uint32_t line, std::string_view text, const LineWords&,
-                     std::size_t beyond) override {
+  void directiveLine(std::uint32_t line, std::string_view text, std::size_t beyond) override {
     events.push_back("line " + std::to_string(line) + " [" + std::string(text) + "] +" +
                      std::to_string(beyond));
   }

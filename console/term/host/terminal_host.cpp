@@ -53,15 +53,16 @@ HostError TerminalHost::start(int inFd, int outFd, const TerminalOptions& option
 
   decoder_.setDelayMs(options.loneEscapeWaitMs);
   {
-    // The entry's buffer is on the heap: off the stack, and only the bytes read are touched.
-    const auto entry = std::make_unique<const TerminfoEntry>(options.term, options.terminfoPlaces);
-    caps_.emplace(TerminalCaps::fromTerminfo(*entry));
-    addTerminfoKeys(*entry, decoder_);
+    // The entry's bytes are on the heap, as many as its file holds, and given back at the end
+    // of this block.
+    const TerminfoEntry entry(options.term, options.terminfoPlaces);
+    caps_.emplace(entry);
+    addTerminfoKeys(entry, decoder_);
     // The answer is read from the input: only where that is the terminal written to, and where
     // a key the program leaves queued need not be read past.
     struct stat in {
     }, out{};
-    probeWanted_ = terminalCanAnswer(options.term, *entry, *caps_) && !options.leaveKeysQueued &&
+    probeWanted_ = terminalCanAnswer(options.term, entry, *caps_) && !options.leaveKeysQueued &&
                    fstat(inFd, &in) == 0 && fstat(outFd, &out) == 0 && in.st_rdev == out.st_rdev;
   }
   probeSent_ = probeAnswered_ = false;

@@ -174,40 +174,57 @@ TerminfoEntry::TerminfoEntry(const char* term, const TerminfoPlaces& places) {
 
 TerminalCaps TerminalCaps::ansi(int colors) {
   TerminalCaps caps;
-  for (int i = 0; i < kCapCount; ++i)
-    if (kCaps[i].fallback) caps.strings_[i] = kCaps[i].fallback;
-  caps.colors_ = colors;
-  caps.fillColors();
+  caps.takeDefaults(colors);
   return caps;
 }
 
+TerminalCaps::TerminalCaps(const TerminfoEntry& entry) {
+  if (entry.loaded())
+    takeFile(entry.file());
+  else
+    takeDefaults(8);
+}
+
 TerminalCaps TerminalCaps::fromTerminfo(const TerminfoEntry& entry) {
-  return entry.loaded() ? fromFile(entry.file()) : ansi();
+  return TerminalCaps(entry);
 }
 
 TerminalCaps TerminalCaps::fromFile(const TerminfoFile& file) {
-  if (!file.loaded()) return ansi();
+  TerminalCaps caps;
+  if (file.loaded())
+    caps.takeFile(file);
+  else
+    caps.takeDefaults(8);
+  return caps;
+}
+
+void TerminalCaps::takeDefaults(int colors) {
+  for (int i = 0; i < kCapCount; ++i)
+    if (kCaps[i].fallback) strings_[i] = kCaps[i].fallback;
+  colors_ = colors;
+  fillColors();
+}
+
+void TerminalCaps::takeFile(const TerminfoFile& file) {
   // The entry's strings; of the defaults only those kept where the entry lacks them. The
   // colour strings are expanded once, from the entry's formats.
-  TerminalCaps caps;
   for (int i = 0; i < kCapCount; ++i) {
     const char* s =
         kCapIndex[i] >= 0 ? file.string(kCapIndex[i]) : file.extendedString(kCaps[i].name);
     if (s != nullptr && *s != '\0' && takesNumbersOnly(s)) {
-      caps.strings_[i] = removePadding(s);
-      caps.fromEntry_[i] = true;
+      strings_[i] = removePadding(s);
+      fromEntry_[i] = true;
     } else if (kCaps[i].kept) {
-      caps.strings_[i] = kCaps[i].fallback;
+      strings_[i] = kCaps[i].fallback;
     }
   }
   // An entry without colours (a VT100) gets none: bold and blink say what they can.
   const int colors = file.number(kColorsNumber);
-  const bool colourStrings = caps.has(Cap::kSetaf) || caps.has(Cap::kSetf);
-  caps.colors_ = colors > 0 && colourStrings ? colors : 0;
-  caps.bce_ = file.flag(kBackColorEraseFlag);
-  caps.lastCellScrolls_ = file.flag(kAutoMarginsFlag) && !file.flag(kPendingWrapFlag);
-  caps.fillColors();
-  return caps;
+  const bool colourStrings = has(Cap::kSetaf) || has(Cap::kSetf);
+  colors_ = colors > 0 && colourStrings ? colors : 0;
+  bce_ = file.flag(kBackColorEraseFlag);
+  lastCellScrolls_ = file.flag(kAutoMarginsFlag) && !file.flag(kPendingWrapFlag);
+  fillColors();
 }
 
 TerminalCaps& TerminalCaps::set(Cap cap, std::string_view s) {

@@ -101,6 +101,9 @@ class TerminalCaps {
   // The loaded entry's capabilities, with the ANSI defaults only for the few it cannot do
   // without (see above); all defaults when no entry is loaded.
   static TerminalCaps fromTerminfo(const TerminfoEntry& entry);
+  // The same, made in place: a table kept in a member is filled where it lives, not copied
+  // there through the caller's frame (the table is 2 KB).
+  explicit TerminalCaps(const TerminfoEntry& entry);
   // The capabilities of a compiled entry as it stands, generic or not.
   static TerminalCaps fromFile(const TerminfoFile& file);
 
@@ -137,6 +140,9 @@ class TerminalCaps {
 
  private:
   TerminalCaps() = default;
+  // The ANSI defaults, or the capabilities of a loaded entry, put in this table.
+  void takeDefaults(int colors);
+  void takeFile(const TerminfoFile& file);
   void fillColors();
 
   std::string strings_[kCapCount];
