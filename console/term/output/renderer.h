@@ -144,7 +144,7 @@ class Renderer {
   void recordShown(int row, int from, int to, const Cell* cells) {
     for (int column = from; column < to; ++column) {
       shownCells_[row][column] = std::bit_cast<std::uint16_t>(cells[column]);
-      cleared_[row].reset(column);
+      cleared_[row][column] = false;
     }
   }
   void setLook(const AnsiLook& want);
