@@ -174,10 +174,8 @@ int runPrint(int argc, char** argv) {
     // The entry's buffer is on the heap: off the stack, and only the bytes read are touched.
     const auto entry = std::make_unique<const TerminfoEntry>(std::getenv("TERM"),
                                                              TerminfoPlaces::fromEnvironment());
-    // The table too, made in place: a 2 KB local would be in main's frame, where this is
-    // inlined.
-    const std::unique_ptr<const TerminalCaps> caps(
-        new TerminalCaps(TerminalCaps::fromTerminfo(*entry)));
+    // The table too: a 2 KB local would be in main's frame, where this is inlined.
+    const auto caps = std::make_unique<const TerminalCaps>(*entry);
     appendScreenText(*screen, GlyphTable::utf8(), caps.get(), text);
   } else {
     appendScreenText(*screen, GlyphTable::utf8(), nullptr, text);

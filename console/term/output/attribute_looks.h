@@ -21,8 +21,8 @@ constexpr bool isBlank(std::uint8_t ch) {
 }
 
 // What one cell of the terminal shows: the model byte and the look it was drawn in, a blank as a
-// space in its background alone, since a blank shows nothing else. Four bytes, so that the front
-// buffer of a whole screen takes 8 KB; two cells show the same exactly when all four are equal.
+// space in its background alone, since a blank shows nothing else. Four bytes: two cells show the
+// same exactly when all four are equal.
 struct ShownCell {
   std::uint8_t ch;
   std::int8_t fg, bg;  // as in AnsiLook

@@ -1,4 +1,4 @@
-// Frame building: compare the model with the front buffer and say each change in the fewest
+// Frame building: compare the model with what the terminal shows and say each change in the fewest
 // bytes: runs of blanks erased, runs of one glyph repeated, only the parts of the attributes
 // that differ changed, the bottom-right cell drawn without scrolling. How the cursor gets to
 // each run is CursorMoves' choice; the looks come from AttributeLooks, the take-over and the
@@ -42,6 +42,7 @@ Renderer::Renderer(const TerminalCaps& caps, const GlyphTable& glyphs, OutputSin
   lineDrawing_ = hasLineDrawingSet(caps_);
   sgr0EndsSet_ = sgr0EndsLineDrawing(caps_);
   looks_ = AttributeLooks::onTerminal(caps_.brightColors(), colours_);
+  frameLooks_ = looks_;
 }
 
 void Renderer::setMouseReporting(bool on) {
@@ -81,6 +82,7 @@ void Renderer::render(const Screen& screen) {
   const AttributeCensus census = full && !plain ? AttributeCensus(screen) : AttributeCensus();
   if (full) startFullFrame(census, plain, takeOver);
   plainShown_ = plain;
+  frameLooks_ = plain ? AttributeLooks::plain() : looks_;
 
   // After a clear that filled the commonest background, the cells look by look, so that each
   // look is selected once rather than again on every row (a move costs less than a colour
@@ -98,7 +100,7 @@ void Renderer::render(const Screen& screen) {
   for (int i = 0; i < lookCount; ++i) {
     startPass(passes[i], i);
     renderColumns(screen);
-    for (int row = 0; row < visibleRows; ++row) renderRow(screen, row, plain, kNoBackgroundSkipped);
+    for (int row = 0; row < visibleRows; ++row) renderRow(screen, row, kNoBackgroundSkipped);
   }
   inPass_ = false;
   if (full && !plain && lookKnown_ && lookCount == 0) {
@@ -110,11 +112,10 @@ void Renderer::render(const Screen& screen) {
     for (int i = 0; i < count; ++i) {
       if (passes[i].fg >= 0 || passes[i].bg == clearBackground) continue;
       startPass(passes[i], i);
-      for (int row = 0; row < visibleRows; ++row)
-        renderRow(screen, row, plain, kNoBackgroundSkipped);
+      for (int row = 0; row < visibleRows; ++row) renderRow(screen, row, kNoBackgroundSkipped);
     }
     inPass_ = false;
-    for (int row = 0; row < visibleRows; ++row) renderRow(screen, row, plain, clearBackground);
+    for (int row = 0; row < visibleRows; ++row) renderRow(screen, row, clearBackground);
   }
   // After passes by look every cell shows the model (each glyph's look is a pass's, and each
   // blank's background too): no row is left. In a frame that is not a full one, cells of the
@@ -124,7 +125,7 @@ void Renderer::render(const Screen& screen) {
   const int rowsLeft = lookCount > 0 ? 0 : visibleRows;
   for (int row = 0; row < rowsLeft; ++row) {
     if (full) {
-      renderRow(screen, row, plain, kNoBackgroundSkipped);
+      renderRow(screen, row, kNoBackgroundSkipped);
       continue;
     }
     const Cell* cells = &screen.cell(1, row + 1);
@@ -134,9 +135,11 @@ void Renderer::render(const Screen& screen) {
     int from = 0, to = kScreenColumns;
     while (from < to && same(from)) ++from;
     while (to > from && same(to - 1)) --to;
-    renderRow(screen, row, plain, kNoBackgroundSkipped, from, to, shown);
+    renderRow(screen, row, kNoBackgroundSkipped, from, to, shown);
   }
+  // Every cell shows the model now, the cells the terminal does not show taken as shown too.
   std::memcpy(shownCells_, &screen.cell(1, 1), sizeof shownCells_);
+  for (auto& row : cleared_) row.reset();
   // Text written by anyone else after the frame is never in the line-drawing set.
   lineDrawingSet(false);
 
@@ -188,10 +191,8 @@ void Renderer::startFullFrame(const AttributeCensus& census, bool plain, bool ta
   out_.append(caps_.get(Cap::kClear));
   cursorKnown_ = true;
   cursorRow_ = cursorColumn_ = 0;
-  // The first row cell by cell, the others copied from it.
-  std::fill(front_[0], front_[0] + kScreenColumns, ShownCell::of(' ', clearLook));
-  for (int row = 1; row < kScreenRows; ++row)
-    std::copy(front_[0], front_[0] + kScreenColumns, front_[row]);
+  clearCell_ = ShownCell::of(' ', clearLook);
+  for (auto& row : cleared_) row.set();
 }
 
 int Renderer::lookPasses(const AttributeCensus& census, AnsiLook* passes) const {
@@ -245,8 +246,8 @@ void Renderer::markPassRows(const Screen& screen, const AttributeCensus& census,
       if (passes[k].bg == blankBackground) blankPasses[attr] |= std::uint32_t{1} << k;
     }
   }
-  // Only the cells that differ from the terminal count: a cell the passes write shows as the
-  // model has it from then on, so one that already does never needs a pass. A vertical line
+  // Only the cells that differ from the clear count: a cell the passes write shows as the model
+  // has it from then on, so one that already does never needs a pass. A vertical line
   // starts where a glyph of the pass stands alone in its row (no glyph of the pass to write
   // beside it) with another such above it: the columns that have none have no line. Blanks
   // beside a glyph do not count here, since an earlier pass may have written them by then, nor
@@ -263,7 +264,7 @@ void Renderer::markPassRows(const Screen& screen, const AttributeCensus& census,
       const Cell cell = cells[row * kScreenColumns + column];
       const bool blank = isBlank(cell.ch);
       const ShownCell want = looks_.shown(cell);
-      if (want == front_[row][column]) continue;
+      if (want == clearCell_) continue;
       if (blank) {
         blankPassesOfRow |= blankPasses[cell.attr];
         continue;
@@ -312,7 +313,7 @@ void Renderer::renderColumns(const Screen& screen) {
   const auto writesGlyph = [&](int row, int column, int below) {
     if (row < 0 || row >= below || column < 0 || column >= visible) return false;
     const ShownCell cell = want(row, column);
-    return !skipped(cell, kNoBackgroundSkipped) && !(cell == front_[row][column]);
+    return !skipped(cell, kNoBackgroundSkipped) && !(cell == shownAt(row, column));
   };
   const auto writes = [&](int row, int column) { return writesGlyph(row, column, rows); };
   // The model's byte first: most cells are blanks, and telling one costs less than a look.
@@ -334,35 +335,39 @@ void Renderer::renderColumns(const Screen& screen) {
       if (!line) continue;
       if (foot && writesGlyph(row + 1, column, visibleRows) &&
           !isBlank(screen.cell(column + 1, row + 2).ch))
-        renderRow(screen, row + 1, false, kNoBackgroundSkipped);
+        renderRow(screen, row + 1, kNoBackgroundSkipped);
       const Cell cell = screen.cell(column + 1, row + 1);
       moveTo(row, column);
       setLook(looks_.look[cell.attr]);
       writeRun(cell.ch, 1);
-      front_[row][column] = ShownCell::glyph(cell.ch, look_);
+      recordShown(row, column, column + 1, &screen.cell(1, row + 1));
       --rowGlyphsLeft_[row][passIndex_];
     }
   }
 }
 
-void Renderer::renderRow(const Screen& screen, int row, bool plain, int skipBackground, int from,
-                         int to, const std::uint16_t* before) {
+void Renderer::renderRow(const Screen& screen, int row, int skipBackground, int from, int to,
+                         const std::uint16_t* before) {
   if (rowOutsidePass(row)) return;
   const int visible = std::min(columns_, kScreenColumns);
   // Writing the bottom-right cell of such a terminal would scroll it.
   const int writable =
       caps_.lastCellScrolls() && row == rows_ - 1 && visible == columns_ ? visible - 1 : visible;
   const Cell* cells = &screen.cell(1, row + 1);
-  const AttributeLooks table = plain ? AttributeLooks::plain() : looks_;
+  const AttributeLooks& table = frameLooks_;
   const AnsiLook* looks = table.look;
   const auto want = [&](int column) { return table.shown(cells[column]); };
-  ShownCell* front = front_[row];
+  const auto front = [&](int column) { return shownAt(row, column); };
+  const auto record = [&](int from, int to) { recordShown(row, from, to, cells); };
   // A row of one cell throughout, on a terminal row that shows one cell throughout (a blank
   // row after a clear): the cells need writing all alike, and the first tells.
+  const std::uint16_t* shown = shownCells_[row];
   if (std::memcmp(cells, cells + 1, (kScreenColumns - 1) * sizeof(Cell)) == 0 &&
-      std::memcmp(front, front + 1, (kScreenColumns - 1) * sizeof(ShownCell)) == 0) {
+      (cleared_[row].all() ||
+       (cleared_[row].none() &&
+        std::memcmp(shown, shown + 1, (kScreenColumns - 1) * sizeof *shown) == 0))) {
     const ShownCell first = want(0);
-    if (skipped(first, skipBackground) || first == front[0]) return;
+    if (skipped(first, skipBackground) || first == front(0)) return;
   }
 
   const int last = std::min(visible, to);
@@ -384,12 +389,11 @@ void Renderer::renderRow(const Screen& screen, int row, bool plain, int skipBack
       while (column < last && alike(cells[column])) ++column;
       continue;
     }
-    if (cell == front[column]) {
+    if (cell == front(column)) {
       // So do the cells after it that are the same in the model and on the terminal.
       const Cell model = cells[column];
-      const ShownCell shown = front[column];
       ++column;
-      while (column < last && cells[column] == model && front[column] == shown) ++column;
+      while (column < last && cells[column] == model && front(column) == cell) ++column;
       continue;
     }
     // The look the model gives the cell, a blank's foreground included.
@@ -399,13 +403,13 @@ void Renderer::renderRow(const Screen& screen, int row, bool plain, int skipBack
       if ((caps_.has(Cap::kIch1) || caps_.has(Cap::kIch)) && column > 0)
         drawLastCell(row, column, cells, looks);
       else
-        front[column] = cell;
+        record(column, column + 1);
       break;
     }
     // The run of cells that show the same as this one, up to the last that needs writing.
     int run = 1;
     while (column + run < visible && want(column + run) == cell) ++run;
-    while (run > 1 && front[column + run - 1] == cell) --run;
+    while (run > 1 && front(column + run - 1) == cell) --run;
 
     if (isBlank(cell.ch) && canErase(cell.look())) {
       // Blanks to the end of the row, wherever the rest already is blank: erase the line.
@@ -415,7 +419,7 @@ void Renderer::renderRow(const Screen& screen, int row, bool plain, int skipBack
         moveTo(row, column);
         setBlankLook(look);
         out_.append(caps_.get(Cap::kEl));
-        std::fill(front + column, front + visible, ShownCell::of(' ', look_));
+        record(column, visible);
         break;
       }
       // A long run inside the row: erase it and step over it.
@@ -426,7 +430,7 @@ void Renderer::renderRow(const Screen& screen, int row, bool plain, int skipBack
           out_.appendCsi(run, 'X');
         else
           out_.append(caps_.expand(Cap::kEch, run));
-        std::fill(front + column, front + column + run, ShownCell::of(' ', look_));
+        record(column, column + run);
         column += run;
         continue;
       }
@@ -438,7 +442,7 @@ void Renderer::renderRow(const Screen& screen, int row, bool plain, int skipBack
     // Most runs are in the look already set.
     if (!lookKnown_ || !(isBlank(ch) ? look_.bg == look.bg : look_ == look)) setLookOf(ch, look);
     writeRun(ch, run);
-    std::fill(front + column, front + column + run, ShownCell::of(ch, look_));
+    record(column, column + run);
     column += run;
 
     // Text goes on glyph by glyph while each glyph needs writing, differs from the one after it
@@ -448,11 +452,11 @@ void Renderer::renderRow(const Screen& screen, int row, bool plain, int skipBack
            cursorColumn_ == column && !isBlank(cells[column].ch)) {
       const Cell next = cells[column];
       const ShownCell glyph = table.shown(next);
-      if (!(glyph.look() == look_) || skipped(glyph, skipBackground) || glyph == front[column] ||
+      if (!(glyph.look() == look_) || skipped(glyph, skipBackground) || glyph == front(column) ||
           (column + 1 < visible && want(column + 1) == glyph))
         break;
       writeRun(next.ch, 1);
-      front[column] = glyph;
+      record(column, column + 1);
       ++column;
     }
   }
@@ -473,12 +477,12 @@ void Renderer::drawLastCell(int row, int column, const Cell* cells, const AnsiLo
   moveTo(row, column - 1);
   setLookOf(last.ch, looks[last.attr]);
   writeRun(last.ch, 1);
-  front_[row][column] = ShownCell::of(last.ch, look_);
+  recordShown(row, column, column + 1, cells);
   moveTo(row, column - 1);
   out_.append(caps_.has(Cap::kIch1) ? caps_.get(Cap::kIch1) : caps_.expand(Cap::kIch, 1));
   setLookOf(before.ch, looks[before.attr]);
   writeRun(before.ch, 1);
-  front_[row][column - 1] = ShownCell::of(before.ch, look_);
+  recordShown(row, column - 1, column, cells);
 }
 
 void Renderer::prepareLineDrawing() {
@@ -596,7 +600,7 @@ void Renderer::setBlankLook(const AnsiLook& want) {
 int Renderer::bytesToWriteOver(int row, int column) const {
   int bytes = 0;
   for (int c = cursorColumn_; c < column && bytes < kTooDear; ++c) {
-    const ShownCell& f = front_[row][c];
+    const ShownCell f = shownAt(row, c);
     const bool same =
         f == ShownCell::of(f.ch, look_) && lineByte_[f.ch] == 0 && set_ == SetState::kOff;
     bytes += same ? static_cast<int>(glyphs_[f.ch].size) : kTooDear;
@@ -605,7 +609,7 @@ int Renderer::bytesToWriteOver(int row, int column) const {
 }
 
 void Renderer::writeOver(int row, int column) {
-  for (int c = cursorColumn_; c < column; ++c) out_.append(glyphs_[front_[row][c].ch].view());
+  for (int c = cursorColumn_; c < column; ++c) out_.append(glyphs_[shownAt(row, c).ch].view());
   cursorColumn_ = column;
 }
 

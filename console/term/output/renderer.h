@@ -1,12 +1,13 @@
-// Sends the screen model to the terminal. A front buffer remembers what the terminal shows, so a
-// frame carries only the cells that changed, each change said in the fewest bytes the terminal's
-// capabilities allow: erases instead of blanks, repeats of a glyph, relative cursor moves where
-// shorter than an absolute one, colours changed only where they differ. The frame is built in
-// one fixed buffer and goes out in one write. A full redraw (clear, then every cell that is not
-// blank) happens at the first frame and whenever the terminal's contents are unknown: after a
-// child program, a resize, a stop, or on request; it first puts the terminal into the state the
-// frames are drawn in (whole-screen scroll region, origin and insert mode off, normal character
-// set, auto-wrap on, the normal screen) and asks it to send Meta keys with an ESC prefix.
+// Sends the screen model to the terminal. A record of the model as the terminal shows it, kept
+// cell by cell, tells what the terminal shows, so a frame carries only the cells that changed, each
+// change said in the fewest bytes the terminal's capabilities allow: erases instead of blanks,
+// repeats of a glyph, relative cursor moves where shorter than an absolute one, colours changed
+// only where they differ. The frame is built in one fixed buffer and goes out in one write. A full
+// redraw (clear, then every cell that is not blank) happens at the first frame and whenever the
+// terminal's contents are unknown: after a child program, a resize, a stop, or on request; it first
+// puts the terminal into the state the frames are drawn in (whole-screen scroll region, origin and
+// insert mode off, normal character set, auto-wrap on, the normal screen) and asks it to send Meta
+// keys with an ESC prefix.
 //
 // Two kinds of frame: a plain one, every cell light grey on black (attribute 7), is drawn in the
 // terminal's own default colours, the way a Unix terminal looks when nobody has coloured it; any
@@ -16,6 +17,7 @@
 // drawn, and on a larger terminal the clear leaves everything outside the model blank.
 #pragma once
 
+#include <bitset>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -107,9 +109,9 @@ class Renderer {
   static constexpr int kNoBackgroundSkipped = -100;
   // Sends the row's changed cells, except those on skipBackground; the cells that need writing
   // start in columns from to to - 1 (counted from 0), though a run may reach further. Given the
-  // row of the model as the last frame showed it, the cells the model has as it had them are
-  // passed over without a look: they show as they did.
-  void renderRow(const Screen& screen, int row, bool plain, int skipBackground, int from = 0,
+  // row's record (before), the cells the model has as recorded are passed over without a look:
+  // the terminal shows them so already.
+  void renderRow(const Screen& screen, int row, int skipBackground, int from = 0,
                  int to = kScreenColumns, const std::uint16_t* before = nullptr);
   // The looks of a full frame's passes, in the order they are drawn; 0 when there are too many.
   static constexpr int kMaxLookPasses = 24;
@@ -119,6 +121,7 @@ class Renderer {
   void startPass(const AnsiLook& look, int index);
   // Records for each row which of the passes have a blank to write there and how many glyphs
   // each has, and in columnLinePasses_ which may have a vertical line to write in each column.
+  // Called right after the clear, before anything else is written.
   void markPassRows(const Screen& screen, const AttributeCensus& census, const AnsiLook* passes,
                     int count);
   // Whether the row holds no cell of the pass under way left to write: the pass writes nothing
@@ -130,6 +133,19 @@ class Renderer {
     if (!inPass_) return cell.bg == skipBackground;
     if (cell.ch == ' ') return cell.bg != passLook_.bg;
     return !cell.sameLook(passLook_);
+  }
+  // What the terminal shows in a cell: the last clear, or the model's cell recorded there, in the
+  // looks of the frame.
+  ShownCell shownAt(int row, int column) const {
+    if (cleared_[row][column]) return clearCell_;
+    return frameLooks_.shown(std::bit_cast<Cell>(shownCells_[row][column]));
+  }
+  // Records that the terminal shows the model's cells from to to - 1 of the row.
+  void recordShown(int row, int from, int to, const Cell* cells) {
+    for (int column = from; column < to; ++column) {
+      shownCells_[row][column] = std::bit_cast<std::uint16_t>(cells[column]);
+      cleared_[row].reset(column);
+    }
   }
   void setLook(const AnsiLook& want);
   void setBlankLook(const AnsiLook& want);
@@ -189,12 +205,17 @@ class Renderer {
   std::uint32_t columnLinePasses_[kScreenColumns] = {};
   bool clearedInColour_ = false;  // the last clear filled a background colour
 
-  ShownCell front_[kScreenRows][kScreenColumns];
-  AttributeLooks looks_;  // the look of each attribute on this terminal
-  // The model as the last frame showed it, compared and copied as bytes: each cell's two
-  // bytes as one word, which needs no setting up before the first frame copies the model in.
+  AttributeLooks looks_;       // the look of each attribute on this terminal
+  AttributeLooks frameLooks_;  // the looks of the frame under way or the last one: looks_ or plain
+  // What the terminal shows, as model cells in the frame's looks: each cell shows the model's
+  // cell recorded here, or where cleared_ says so the clear that began a full frame and that the
+  // frame has not written over yet. After a frame, every cell holds the model's cell as the frame
+  // showed it. The cells are compared and copied as bytes: each cell's two bytes as one word,
+  // which needs no setting up before the first frame, since the clear comes first.
   static_assert(sizeof(Cell) == 2 && std::is_trivially_copyable_v<Cell>);
   std::uint16_t shownCells_[kScreenRows][kScreenColumns];
+  std::bitset<kScreenColumns> cleared_[kScreenRows];  // the cells that still show the clear
+  ShownCell clearCell_{};                             // what a cleared cell shows
   std::uint32_t shownRevision_ = 0;
   int shownCursorColumn_ = 0, shownCursorRow_ = 0;
 

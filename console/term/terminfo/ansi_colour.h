@@ -12,8 +12,7 @@
 inline constexpr int kAnsiFromPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
 // How a cell looks on the terminal: its ANSI colours, bold and blink, which one select graphic
-// rendition (SGR) sequence sets. Four bytes that compare as one word: the renderer keeps one for
-// every cell it has drawn.
+// rendition (SGR) sequence sets. Four bytes that compare as one word.
 struct AnsiLook {
   std::int8_t fg = -1, bg = -1;  // ANSI colour numbers; -1 is the terminal's default
   bool bold = false, blink = false;
