@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <memory>
 #include <string>
 
@@ -211,6 +212,11 @@ int main(int argc, char** argv) {
                                 .utf8WhereTheTerminalDecodesIt = GlyphTable::environmentLocaleIsC(),
                                 .menuMouse = std::getenv("MENU_MOUSE"),
                                 .terminfoPlaces = TerminfoPlaces::fromEnvironment()};
+  // The clock's time zone is read before the terminal's entry: libc reads the zone's file
+  // through a 4 KB buffer that it gives back at once, and the entry's bytes then take that
+  // heap space. Read at the first clock, the buffer would go above the entry's freed bytes and
+  // the capability strings, a page further up the heap.
+  tzset();
   if (const HostError error = host.start(STDIN_FILENO, STDOUT_FILENO, options)) {
     std::fprintf(stderr, "menu_shell: %s\n", error.reason);
     return 1;
