@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <memory>
 #include <string>
 
@@ -173,10 +174,8 @@ int runPrint(int argc, char** argv) {
     // The entry's buffer is on the heap: off the stack, and only the bytes read are touched.
     const auto entry = std::make_unique<const TerminfoEntry>(std::getenv("TERM"),
                                                              TerminfoPlaces::fromEnvironment());
-    // The table too, made in place: a 2 KB local would be in main's frame, where this is
-    // inlined.
-    const std::unique_ptr<const TerminalCaps> caps(
-        new TerminalCaps(TerminalCaps::fromTerminfo(*entry)));
+    // The table too: a 2 KB local would be in main's frame, where this is inlined.
+    const auto caps = std::make_unique<const TerminalCaps>(*entry);
     appendScreenText(*screen, GlyphTable::utf8(), caps.get(), text);
   } else {
     appendScreenText(*screen, GlyphTable::utf8(), nullptr, text);
@@ -213,6 +212,11 @@ int main(int argc, char** argv) {
                                 .utf8WhereTheTerminalDecodesIt = GlyphTable::environmentLocaleIsC(),
                                 .menuMouse = std::getenv("MENU_MOUSE"),
                                 .terminfoPlaces = TerminfoPlaces::fromEnvironment()};
+  // The clock's time zone is read before the terminal's entry: libc reads the zone's file
+  // through a 4 KB buffer that it gives back at once, and the entry's bytes then take that
+  // heap space. Read at the first clock, the buffer would go above the entry's freed bytes and
+  // the capability strings, a page further up the heap.
+  tzset();
   if (const HostError error = host.start(STDIN_FILENO, STDOUT_FILENO, options)) {
     std::fprintf(stderr, "menu_shell: %s\n", error.reason);
     return 1;

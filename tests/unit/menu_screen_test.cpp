@@ -323,10 +323,9 @@ void expectSameScreen(const Screen& a, const Screen& b) {
 
 }  // namespace
 
-// A repaint after the first restores the frames and labels kept from the one before when
-// nothing they depend on changed: whatever changed in between, the screen is the one a first
-// repaint draws.
-TEST(MenuScreenRepaint, KeptBaseGivesTheScreenOfAFullRepaint) {
+// A repaint after the first, whatever changed in between, gives the screen a first repaint
+// draws.
+TEST(MenuScreenRepaint, ALaterRepaintGivesTheScreenOfAFirstOne) {
   const struct {
     const char* what;
     void (*change)(MenuProfile&, Screen&);

@@ -36,16 +36,24 @@ std::size_t gCrashSize = 0;
 // record is opened (a sanitizer's crash handler) comes back with the flags that say how it is
 // called.
 struct OldAction {
-  void (*handler)(int);                         // without SA_SIGINFO in flags
-  void (*infoHandler)(int, siginfo_t*, void*);  // with it
+  // One or the other, as in struct sigaction.
+  union {
+    void (*handler)(int);                         // without SA_SIGINFO in flags
+    void (*infoHandler)(int, siginfo_t*, void*);  // with it
+  };
   int flags;
 };
 OldAction gOldActions[kSignalSlots];
 bool gInstalled[kSignalSlots];
 
 OldAction kept(const struct sigaction& action) {
-  if (action.sa_flags & SA_SIGINFO) return {nullptr, action.sa_sigaction, action.sa_flags};
-  return {action.sa_handler, nullptr, action.sa_flags};
+  OldAction old{};
+  if (action.sa_flags & SA_SIGINFO)
+    old.infoHandler = action.sa_sigaction;
+  else
+    old.handler = action.sa_handler;
+  old.flags = action.sa_flags;
+  return old;
 }
 
 void putBack(int sig, const OldAction& old) {
