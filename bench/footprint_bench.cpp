@@ -66,7 +66,7 @@ struct Memory {
 
 // One idle instance, its first frame shown and its clock ticked once: an idle session has
 // ticked, and the floor reads the time zone only at its first tick, where the shell reads it
-// for its first frame.
+// at start-up.
 void measureMemory(const Program& p, Memory& m) {
   PtyRun run;
   if (!run.start(p.argv) || !run.readUntilText(kKeyHelp, 5000)) return;

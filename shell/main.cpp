@@ -171,10 +171,10 @@ int runPrint(int argc, char** argv) {
   const bool colours = isatty(STDOUT_FILENO) && (noColor == nullptr || *noColor == '\0');
   std::string text;
   if (colours) {
-    // The entry's buffer is on the heap: off the stack, and only the bytes read are touched.
+    // The entry and the table (2 KB) are made on the heap: as locals they would be in main's
+    // frame, where this is inlined, under the deepest calls of every session.
     const auto entry = std::make_unique<const TerminfoEntry>(std::getenv("TERM"),
                                                              TerminfoPlaces::fromEnvironment());
-    // The table too: a 2 KB local would be in main's frame, where this is inlined.
     const auto caps = std::make_unique<const TerminalCaps>(*entry);
     appendScreenText(*screen, GlyphTable::utf8(), caps.get(), text);
   } else {
@@ -213,9 +213,9 @@ int main(int argc, char** argv) {
                                 .menuMouse = std::getenv("MENU_MOUSE"),
                                 .terminfoPlaces = TerminfoPlaces::fromEnvironment()};
   // The clock's time zone is read before the terminal's entry: libc reads the zone's file
-  // through a 4 KB buffer that it gives back at once, and the entry's bytes then take that
+  // through a 4 KB buffer that it gives back at once, and the entry's bytes can then take that
   // heap space. Read at the first clock, the buffer would go above the entry's freed bytes and
-  // the capability strings, a page further up the heap.
+  // the capability strings; with a large entry (xterm-256color's) that is a page further up.
   tzset();
   if (const HostError error = host.start(STDIN_FILENO, STDOUT_FILENO, options)) {
     std::fprintf(stderr, "menu_shell: %s\n", error.reason);

@@ -57,8 +57,8 @@ class ProfileObserver {
 
   virtual ~ProfileObserver() = default;
 
-  // A line of the directive part: the characters split (at most 80); `beyond` characters after
-  // them were skipped with the line end.
+  // A line of the directive part: its text as the reader split it (at most 80 characters; the
+  // words are splitLine's); `beyond` characters after it were skipped with the line end.
   virtual void directiveLine(std::uint32_t /*line*/, std::string_view /*text*/,
                              std::size_t /*beyond*/) {}
   // Word 4 of a SET line read as a number; a word that is not one counts as 0.

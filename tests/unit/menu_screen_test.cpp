@@ -362,8 +362,7 @@ TEST(MenuScreenRepaint, ALaterRepaintGivesTheScreenOfAFirstOne) {
   }
 }
 
-// An interrupt key waiting when a repaint begins is acted on at its first write, as a repaint
-// drawn write by write does.
+// An interrupt key waiting when a repaint begins is acted on at its first write.
 TEST(MenuScreenRepaint, InterruptWaitingIsActedOnAtTheFirstWrite) {
   ConsoleOnFakes warm, fresh;
   MenuScreen menu{warm.console, warm.profile, warm.clock};

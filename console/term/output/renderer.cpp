@@ -357,7 +357,7 @@ void Renderer::renderRow(const Screen& screen, int row, int skipBackground, int 
   const AttributeLooks& table = frameLooks_;
   const AnsiLook* looks = table.look;
   const auto want = [&](int column) { return table.shown(cells[column]); };
-  const auto front = [&](int column) { return shownAt(row, column); };
+  const auto shows = [&](int column) { return shownAt(row, column); };
   const auto record = [&](int from, int to) { recordShown(row, from, to, cells); };
   // A row of one cell throughout, on a terminal row that shows one cell throughout (a blank
   // row after a clear): the cells need writing all alike, and the first tells.
@@ -367,7 +367,7 @@ void Renderer::renderRow(const Screen& screen, int row, int skipBackground, int 
        (cleared_[row].none() &&
         std::memcmp(shown, shown + 1, (kScreenColumns - 1) * sizeof *shown) == 0))) {
     const ShownCell first = want(0);
-    if (skipped(first, skipBackground) || first == front(0)) return;
+    if (skipped(first, skipBackground) || first == shows(0)) return;
   }
 
   const int last = std::min(visible, to);
@@ -389,11 +389,11 @@ void Renderer::renderRow(const Screen& screen, int row, int skipBackground, int 
       while (column < last && alike(cells[column])) ++column;
       continue;
     }
-    if (cell == front(column)) {
+    if (cell == shows(column)) {
       // So do the cells after it that are the same in the model and on the terminal.
       const Cell model = cells[column];
       ++column;
-      while (column < last && cells[column] == model && front(column) == cell) ++column;
+      while (column < last && cells[column] == model && shows(column) == cell) ++column;
       continue;
     }
     // The look the model gives the cell, a blank's foreground included.
@@ -409,7 +409,7 @@ void Renderer::renderRow(const Screen& screen, int row, int skipBackground, int 
     // The run of cells that show the same as this one, up to the last that needs writing.
     int run = 1;
     while (column + run < visible && want(column + run) == cell) ++run;
-    while (run > 1 && front(column + run - 1) == cell) --run;
+    while (run > 1 && shows(column + run - 1) == cell) --run;
 
     if (isBlank(cell.ch) && canErase(cell.look())) {
       // Blanks to the end of the row, wherever the rest already is blank: erase the line.
@@ -452,7 +452,7 @@ void Renderer::renderRow(const Screen& screen, int row, int skipBackground, int 
            cursorColumn_ == column && !isBlank(cells[column].ch)) {
       const Cell next = cells[column];
       const ShownCell glyph = table.shown(next);
-      if (!(glyph.look() == look_) || skipped(glyph, skipBackground) || glyph == front(column) ||
+      if (!(glyph.look() == look_) || skipped(glyph, skipBackground) || glyph == shows(column) ||
           (column + 1 < visible && want(column + 1) == glyph))
         break;
       writeRun(next.ch, 1);

@@ -1,5 +1,5 @@
-// Sends the screen model to the terminal. A record of the model as the terminal shows it, kept
-// cell by cell, tells what the terminal shows, so a frame carries only the cells that changed, each
+// Sends the screen model to the terminal. A record of the model's cells as the last frame drew
+// them tells what the terminal shows, so a frame carries only the cells that changed, each
 // change said in the fewest bytes the terminal's capabilities allow: erases instead of blanks,
 // repeats of a glyph, relative cursor moves where shorter than an absolute one, colours changed
 // only where they differ. The frame is built in one fixed buffer and goes out in one write. A full
@@ -109,8 +109,8 @@ class Renderer {
   static constexpr int kNoBackgroundSkipped = -100;
   // Sends the row's changed cells, except those on skipBackground; the cells that need writing
   // start in columns from to to - 1 (counted from 0), though a run may reach further. Given the
-  // row's record (before), the cells the model has as recorded are passed over without a look:
-  // the terminal shows them so already.
+  // row's record (before: shownCells_'s row, which each write brings up to date), the cells the
+  // model has as recorded are passed over without a look: the terminal shows them so already.
   void renderRow(const Screen& screen, int row, int skipBackground, int from = 0,
                  int to = kScreenColumns, const std::uint16_t* before = nullptr);
   // The looks of a full frame's passes, in the order they are drawn; 0 when there are too many.
@@ -207,11 +207,12 @@ class Renderer {
 
   AttributeLooks looks_;       // the look of each attribute on this terminal
   AttributeLooks frameLooks_;  // the looks of the frame under way or the last one: looks_ or plain
-  // What the terminal shows, as model cells in the frame's looks: each cell shows the model's
-  // cell recorded here, or where cleared_ says so the clear that began a full frame and that the
-  // frame has not written over yet. After a frame, every cell holds the model's cell as the frame
-  // showed it. The cells are compared and copied as bytes: each cell's two bytes as one word,
-  // which needs no setting up before the first frame, since the clear comes first.
+  // What the terminal shows, as model cells drawn in the frame's looks. A cell that cleared_
+  // marks still shows the clear that began a full frame, which the frame has not written over
+  // yet; every other cell shows the model's cell recorded here. After a frame, every cell holds
+  // the model's cell as the frame showed it. The cells are compared and copied as bytes: each
+  // cell's two bytes as one word, which needs no setting up before the first frame, since the clear
+  // comes first.
   static_assert(sizeof(Cell) == 2 && std::is_trivially_copyable_v<Cell>);
   std::uint16_t shownCells_[kScreenRows][kScreenColumns];
   std::bitset<kScreenColumns> cleared_[kScreenRows];  // the cells that still show the clear

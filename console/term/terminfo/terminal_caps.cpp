@@ -182,7 +182,7 @@ TerminalCaps::TerminalCaps(const TerminfoEntry& entry) {
   if (entry.loaded())
     takeFile(entry.file());
   else
-    takeDefaults(8);
+    takeDefaults(kAnsiColors);
 }
 
 TerminalCaps TerminalCaps::fromTerminfo(const TerminfoEntry& entry) {
@@ -190,11 +190,9 @@ TerminalCaps TerminalCaps::fromTerminfo(const TerminfoEntry& entry) {
 }
 
 TerminalCaps TerminalCaps::fromFile(const TerminfoFile& file) {
+  if (!file.loaded()) return ansi();
   TerminalCaps caps;
-  if (file.loaded())
-    caps.takeFile(file);
-  else
-    caps.takeDefaults(8);
+  caps.takeFile(file);
   return caps;
 }
 

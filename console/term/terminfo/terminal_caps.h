@@ -96,8 +96,10 @@ class TerminfoEntry {
 
 class TerminalCaps {
  public:
+  // The colours the ANSI defaults have.
+  static constexpr int kAnsiColors = 8;
   // The ANSI defaults for every capability, with the given number of colours.
-  static TerminalCaps ansi(int colors = 8);
+  static TerminalCaps ansi(int colors = kAnsiColors);
   // The loaded entry's capabilities, with the ANSI defaults only for the few it cannot do
   // without (see above); all defaults when no entry is loaded.
   static TerminalCaps fromTerminfo(const TerminfoEntry& entry);
@@ -147,7 +149,7 @@ class TerminalCaps {
 
   std::string strings_[kCapCount];
   bool fromEntry_[kCapCount] = {};
-  int colors_ = 8;
+  int colors_ = kAnsiColors;
   bool bce_ = false;
   bool lastCellScrolls_ = false;
   std::string foreground_[16];
