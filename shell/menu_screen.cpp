@@ -78,13 +78,6 @@ constexpr std::string_view kMonthNames[13] = {
 constexpr std::string_view kDayNames[7] = {"Sunday",   "Monday", "Tuesday", "Wednesday",
                                            "Thursday", "Friday", "Saturday"};
 
-// The bytes the screen acts on instead of drawing them: bell, backspace, line feed, return.
-// All are below 14, which most bytes are not.
-constexpr bool isControl(char c) {
-  const auto b = static_cast<unsigned char>(c);
-  return b < 14 && (b == '\a' || b == '\b' || b == '\n' || b == '\r');
-}
-
 template <std::size_t N>
 void appendTwoDigits(Text<N>& t, unsigned value) {
   t.append(static_cast<char>('0' + value / 10 % 10));
@@ -219,7 +212,7 @@ void MenuScreen::claim(std::uint8_t column, std::uint8_t row, std::string_view s
         const std::size_t room =
             std::min(s.size() - i, static_cast<std::size_t>(kScreenColumns + 1 - x));
         std::size_t n = 1;
-        while (n < room && !isControl(s[i + n])) ++n;
+        while (n < room && !isControlByte(static_cast<std::uint8_t>(s[i + n]))) ++n;
         std::fill_n(&owners_[y - 1][x - 1], n, owner);
         i += n - 1;
         x += static_cast<int>(n);

@@ -68,11 +68,6 @@ void Screen::lineFeed() {
 }
 
 namespace {
-// Bytes that act instead of being drawn; all are below 14, which most bytes are not.
-constexpr bool isControl(std::uint8_t b) {
-  return b < 14 && (b == 7 || b == 8 || b == 10 || b == 13);
-}
-
 // Whether any of eight bytes is below 14: a byte's subtraction borrows into its top bit only
 // where the byte was below 14 (or a byte before it was).
 bool anyBelow14(const std::uint8_t* bytes) {
@@ -88,7 +83,7 @@ void Screen::writeText(std::string_view s) {
   std::size_t i = 0;
   while (i < s.size()) {
     const std::uint8_t b = bytes[i];
-    if (!isControl(b)) {
+    if (!isControlByte(b)) {
       // A run of drawn bytes up to the window's right edge goes in at once.
       // A cursor placed right of the window still takes one byte before it wraps.
       const std::size_t room = static_cast<std::size_t>(std::max(window_.right - cursorX_ + 1, 1));
@@ -105,7 +100,7 @@ void Screen::writeText(std::string_view s) {
         cell += 8;
         end += 8;
       }
-      while (end < limit && !isControl(bytes[end])) *cell++ = Cell{bytes[end++], attr};
+      while (end < limit && !isControlByte(bytes[end])) *cell++ = Cell{bytes[end++], attr};
       ++revision_;
       cursorX_ += static_cast<int>(end - i);
       i = end;

@@ -21,6 +21,12 @@ struct Cell {
 };
 static_assert(sizeof(Cell) == 2);
 
+// Whether the screen acts on byte b instead of drawing it: bell, backspace, line feed and
+// carriage return. All are below 14, which most bytes are not.
+constexpr bool isControlByte(std::uint8_t b) {
+  return b < 14 && (b == 7 || b == 8 || b == 10 || b == 13);
+}
+
 struct Window {
   int left = 1, top = 1, right = kScreenColumns, bottom = kScreenRows;
 };

@@ -35,25 +35,19 @@ CursorMoves::CursorMoves(const TerminalCaps& caps) : caps_(caps) {
   lineFeed_ = caps_.get(Cap::kCud1) == "\n" && caps_.get(Cap::kCr) == "\r";
 }
 
-int CursorMoves::absoluteBytes(CursorPosition to) const {
-  if (ansiCup_) return 4 + decimalDigits(to.row + 1) + decimalDigits(to.column + 1);
-  return static_cast<int>(caps_.cursorTo(to.row, to.column).size());
-}
-
 CursorMove CursorMoves::absolute(CursorPosition to) const {
   CursorMove move;
   move.from = move.to = to;
-  move.bytes = absoluteBytes(to);
+  move.bytes = ansiCup_ ? 4 + decimalDigits(to.row + 1) + decimalDigits(to.column + 1)
+                        : static_cast<int>(caps_.cursorTo(to.row, to.column).size());
   return move;
 }
 
 CursorMove CursorMoves::cheapest(CursorPosition from, CursorPosition to) const {
   using Vertical = CursorMove::Vertical;
   using Horizontal = CursorMove::Horizontal;
-  CursorMove best;
+  CursorMove best = absolute(to);
   best.from = from;
-  best.to = to;
-  best.bytes = absoluteBytes(to);
 
   Cheapest<Vertical> v{0, Vertical::kNone};
   if (to.row != from.row) {

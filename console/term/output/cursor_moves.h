@@ -50,8 +50,6 @@ class CursorMoves {
   bool hasShortStepsUpAndBack() const { return backspace_ && (ansiCuu_ || caps_.has(Cap::kRi)); }
 
  private:
-  int absoluteBytes(CursorPosition to) const;
-
   const TerminalCaps& caps_;
   // Which capabilities are the ANSI forms, written here without tparm.
   bool ansiCup_ = false, ansiCuf_ = false, ansiCub_ = false, ansiCuu_ = false, ansiCud_ = false;

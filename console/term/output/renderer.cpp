@@ -94,7 +94,7 @@ void Renderer::render(const Screen& screen) {
   const int visibleRows = std::min(rows_, kScreenRows);
   AnsiLook passes[kMaxLookPasses];
   const bool byLook =
-      full && !plain && lookKnown_ && clearedInColour_ && moves_.hasShortMovesRight();
+      full && !plain && lookKnown_ && clearCell_.bg >= 0 && moves_.hasShortMovesRight();
   const int lookCount = byLook ? lookPasses(census, passes) : 0;
   markPassRows(screen, census, passes, lookCount);
   for (int i = 0; i < lookCount; ++i) {
@@ -183,7 +183,6 @@ void Renderer::startFullFrame(const AttributeCensus& census, bool plain, bool ta
     const int commonest = static_cast<int>(std::max_element(count, count + 8) - count);
     clearLook = looks_.look[7 | commonest << 4];
   }
-  clearedInColour_ = clearLook.bg >= 0;
   if (takeOver) set_ = SetState::kOff;  // the drawing state switched it off
   prepareLineDrawing();
   lookKnown_ = false;

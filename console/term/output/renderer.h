@@ -203,7 +203,6 @@ class Renderer {
   std::uint8_t rowGlyphsLeft_[kScreenRows][kMaxLookPasses] = {};
   // For each column, a bit for each pass that may have a vertical line there.
   std::uint32_t columnLinePasses_[kScreenColumns] = {};
-  bool clearedInColour_ = false;  // the last clear filled a background colour
 
   AttributeLooks looks_;       // the look of each attribute on this terminal
   AttributeLooks frameLooks_;  // the looks of the frame under way or the last one: looks_ or plain
@@ -216,7 +215,7 @@ class Renderer {
   static_assert(sizeof(Cell) == 2 && std::is_trivially_copyable_v<Cell>);
   std::uint16_t shownCells_[kScreenRows][kScreenColumns];
   std::bitset<kScreenColumns> cleared_[kScreenRows];  // the cells that still show the clear
-  ShownCell clearCell_{};                             // what a cleared cell shows
+  ShownCell clearCell_{};  // what a cleared cell shows: the clear's background, -1 for the default
   std::uint32_t shownRevision_ = 0;
   int shownCursorColumn_ = 0, shownCursorRow_ = 0;
 
