@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
+#include <memory>
 #include <string>
 
 #include <langinfo.h>
@@ -55,7 +56,21 @@ constexpr char kHighAscii[129] =
 static_assert(std::char_traits<char>::length(kLowAscii) == 32);
 static_assert(std::char_traits<char>::length(kHighAscii) == 128);
 
-Glyph encodeUtf8(char32_t c) {
+constexpr char32_t unicodeOf(std::uint8_t b) {
+  if (b < 32) return kLow[b];
+  if (b < 127) return b;
+  if (b == 127) return 0x2302;
+  return kHigh[b - 128];
+}
+
+constexpr char standInOf(std::uint8_t b) {
+  if (b < 32) return kLowAscii[b];
+  if (b < 127) return static_cast<char>(b);
+  if (b == 127) return '^';
+  return kHighAscii[b - 128];
+}
+
+constexpr Glyph encodeUtf8(char32_t c) {
   Glyph g;
   auto put = [&g](unsigned v) { g.bytes[g.size++] = static_cast<char>(v); };
   if (c < 0x80) {
@@ -71,9 +86,13 @@ Glyph encodeUtf8(char32_t c) {
   return g;
 }
 
-Glyph standIn(std::uint8_t b) {
+constexpr Glyph utf8Glyph(std::uint8_t b) {
+  return encodeUtf8(unicodeOf(b));
+}
+
+constexpr Glyph standIn(std::uint8_t b) {
   Glyph g;
-  g.bytes[0] = asciiStandIn(b);
+  g.bytes[0] = standInOf(b);
   g.size = 1;
   return g;
 }
@@ -87,10 +106,7 @@ bool localeIsUtf8() {
 }  // namespace
 
 char32_t cp437ToUnicode(std::uint8_t b) {
-  if (b < 32) return kLow[b];
-  if (b < 127) return b;
-  if (b == 127) return 0x2302;
-  return kHigh[b - 128];
+  return unicodeOf(b);
 }
 
 bool holdsC1Byte(std::string_view bytes) {
@@ -100,23 +116,23 @@ bool holdsC1Byte(std::string_view bytes) {
 }
 
 char asciiStandIn(std::uint8_t b) {
-  if (b < 32) return kLowAscii[b];
-  if (b < 127) return static_cast<char>(b);
-  if (b == 127) return '^';
-  return kHighAscii[b - 128];
+  return standInOf(b);
 }
 
-GlyphTable GlyphTable::utf8() {
-  GlyphTable t;
-  for (int b = 0; b < 256; ++b)
-    t.glyphs_[b] = encodeUtf8(cp437ToUnicode(static_cast<std::uint8_t>(b)));
-  return t;
+constexpr GlyphTable::GlyphTable(Glyph (*glyphOf)(std::uint8_t)) {
+  for (int b = 0; b < 256; ++b) glyphs_[b] = glyphOf(static_cast<std::uint8_t>(b));
 }
 
-GlyphTable GlyphTable::ascii() {
-  GlyphTable t;
-  for (int b = 0; b < 256; ++b) t.glyphs_[b] = standIn(static_cast<std::uint8_t>(b));
-  return t;
+// Both tables are worked out when the program is built: they are constant data, read where
+// they lie, and cost nothing at start-up.
+const GlyphTable& GlyphTable::utf8() {
+  static constexpr GlyphTable table(utf8Glyph);
+  return table;
+}
+
+const GlyphTable& GlyphTable::ascii() {
+  static constexpr GlyphTable table(standIn);
+  return table;
 }
 
 const char* environmentCtypeName(const char* lcAll, const char* lcCtype, const char* lang) {
@@ -154,22 +170,33 @@ bool GlyphTable::environmentLocaleIsC() {
   return localeNameIsC(environmentCtype());
 }
 
-GlyphTable GlyphTable::forEnvironmentLocale() {
+const GlyphTable& GlyphTable::forEnvironmentLocale() {
   const char* name = environmentCtype();
   // Loading a locale reads its alias list and maps its tables: a tenth of a millisecond that
   // the first frame would wait for, when the name already says what the glyphs must be.
   if (localeNameIsC(name)) return ascii();
   if (localeNameSaysUtf8(name)) return utf8();
   std::setlocale(LC_CTYPE, "");
-  return forCurrentLocale();
+  if (localeIsUtf8()) return utf8();
+  // On the heap, made by the first run in an 8-bit locale: the others never hold it.
+  static std::unique_ptr<GlyphTable> eightBit;
+  if (!eightBit) eightBit.reset(new GlyphTable);
+  *eightBit = ascii();
+  eightBit->encodeInCurrentLocale();
+  return *eightBit;
 }
 
 GlyphTable GlyphTable::forCurrentLocale() {
   if (localeIsUtf8()) return utf8();
   GlyphTable t = ascii();
+  t.encodeInCurrentLocale();
+  return t;
+}
+
+void GlyphTable::encodeInCurrentLocale() {
 #ifdef __STDC_ISO_10646__
   // A shifting encoding would need its shift state tracked across cells: stand-ins instead.
-  if (std::mbtowc(nullptr, nullptr, 0) != 0) return t;
+  if (std::mbtowc(nullptr, nullptr, 0) != 0) return;
   for (int b = 0; b < 256; ++b) {
     char buffer[MB_LEN_MAX];
     std::mbstate_t state{};
@@ -179,10 +206,9 @@ GlyphTable GlyphTable::forCurrentLocale() {
     // A byte 0x80-0x9F is a C1 control to an 8-bit terminal (KOI8-R's 0x9B is CSI): the
     // stand-in goes out instead of a glyph that holds one.
     if (holdsC1Byte(std::string_view(buffer, n))) continue;
-    Glyph& g = t.glyphs_[b];
+    Glyph& g = glyphs_[b];
     std::memcpy(g.bytes, buffer, n);
     g.size = static_cast<std::uint8_t>(n);
   }
 #endif
-  return t;
 }

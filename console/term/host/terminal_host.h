@@ -27,6 +27,7 @@
 //   return host.finish(console.endProgram(0));            // in main only
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -53,8 +54,9 @@ struct TerminalOptions {
   // The terminal type whose terminfo entry gives the sequences and the keys (the value of
   // TERM); null or empty: the plain ANSI sequences and the built-in keys only.
   const char* term = nullptr;
-  // How screen bytes are written, as the caller's locale calls for.
-  GlyphTable glyphs = GlyphTable::ascii();
+  // How screen bytes are written, as the caller's locale calls for: a table that lasts as long
+  // as the host (the constant ones of GlyphTable, or the one forEnvironmentLocale gives).
+  std::reference_wrapper<const GlyphTable> glyphs = GlyphTable::ascii();
   // How long a lone ESC waits for a byte that would make it Alt or the start of a key's
   // sequence: short where Esc is a key people press and wait for, longer where it means
   // nothing alone, so that a key whose bytes a slow link holds apart is not lost.

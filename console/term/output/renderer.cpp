@@ -35,7 +35,11 @@ bool allPlain(const Cell* cells) {
 }  // namespace
 
 Renderer::Renderer(const TerminalCaps& caps, const GlyphTable& glyphs, OutputSink& out)
-    : caps_(caps), glyphs_(glyphs), out_(out), moves_(caps), resets_(caps, rows_, mouseReporting_) {
+    : caps_(caps),
+      glyphs_(&glyphs),
+      out_(out),
+      moves_(caps),
+      resets_(caps, rows_, mouseReporting_) {
   ansiEch_ = caps_.get(Cap::kEch) == "\x1b[%p1%dX";
   ansiRep_ = caps_.get(Cap::kRep) == "%p1%c\x1b[%p2%{1}%-%db";
   colours_ = caps_.colors() > 0;
@@ -489,7 +493,7 @@ void Renderer::prepareLineDrawing() {
   const std::string_view acsc = caps_.get(Cap::kAcsc);
   for (int b = 0; b < 256; ++b) {
     const auto byte = static_cast<std::uint8_t>(b);
-    const Glyph& glyph = glyphs_[byte];
+    const Glyph& glyph = (*glyphs_)[byte];
     const bool standIn = glyph.size == 1 && glyph.bytes[0] == asciiStandIn(byte);
     const char set = standIn ? lineDrawingByte(acsc, lineDrawingName(byte)) : 0;
     // A byte of the set that is itself a control would reach the terminal raw.
@@ -508,7 +512,7 @@ void Renderer::writeRun(std::uint8_t ch, int count) {
   const char set = lineByte_[ch];
   if (lineDrawing_) lineDrawingSet(set != 0);
   const std::string_view glyph =
-      set != 0 ? std::string_view(&lineByte_[ch], 1) : glyphs_[ch].view();
+      set != 0 ? std::string_view(&lineByte_[ch], 1) : (*glyphs_)[ch].view();
   const int left = count - 1;
   // A glyph of several bytes is repeated only where the terminal has shown that it can.
   const bool repeatable =
@@ -602,13 +606,13 @@ int Renderer::bytesToWriteOver(int row, int column) const {
     const ShownCell f = shownAt(row, c);
     const bool same =
         f == ShownCell::of(f.ch, look_) && lineByte_[f.ch] == 0 && set_ == SetState::kOff;
-    bytes += same ? static_cast<int>(glyphs_[f.ch].size) : kTooDear;
+    bytes += same ? static_cast<int>((*glyphs_)[f.ch].size) : kTooDear;
   }
   return bytes;
 }
 
 void Renderer::writeOver(int row, int column) {
-  for (int c = cursorColumn_; c < column; ++c) out_.append(glyphs_[shownAt(row, c).ch].view());
+  for (int c = cursorColumn_; c < column; ++c) out_.append((*glyphs_)[shownAt(row, c).ch].view());
   cursorColumn_ = column;
 }
 

@@ -54,6 +54,12 @@ class Renderer {
   void setRepeat(Repeat repeat) { repeat_ = repeat; }
 
   void requestFullRedraw() { fullRedraw_ = true; }
+  // Frames are drawn with these glyphs from the next one on, which redraws everything. The table
+  // must outlast the renderer, as the one it was made with does.
+  void useGlyphs(const GlyphTable& glyphs) {
+    glyphs_ = &glyphs;
+    fullRedraw_ = true;
+  }
 
   // Mouse reporting for the frames: when on, every take-over asks the terminal for mouse
   // reports (presses, releases and wheel steps in the SGR form, never motion), and every way
@@ -172,7 +178,7 @@ class Renderer {
   void hideCursor();
 
   const TerminalCaps& caps_;
-  const GlyphTable& glyphs_;
+  const GlyphTable* glyphs_;
   FrameBuffer out_;
   CursorMoves moves_;
 
