@@ -16,8 +16,8 @@ class OutputSink {
 
 class FrameBuffer {
  public:
-  // A full frame of the menu takes about 2 KB.
-  static constexpr std::size_t kSize = 8 * 1024;
+  // A full frame of the menu takes about 2 KB; a larger one goes out in more than one write.
+  static constexpr std::size_t kSize = 4 * 1024;
 
   explicit FrameBuffer(OutputSink& out) : out_(out) {}
   FrameBuffer(const FrameBuffer&) = delete;
