@@ -489,6 +489,8 @@ class Replay {
 
   Renderer& renderer() { return renderer_; }
   const TerminalEmulator& terminal() const { return term_; }
+  // How many writes the last frame took.
+  int writes() const { return sink_.writes; }
 
   // The glyph a model byte shows as on this kind of terminal.
   char32_t expectedGlyph(std::uint8_t b) const {
@@ -525,6 +527,23 @@ TEST(RendererKinds, MenuFramesShowTheModelInFewBytes) {
     EXPECT_LE(back, first) << kind.name << ": no second take-over of the Meta-key mode";
     EXPECT_LE(turn, 220u) << kind.name;
     EXPECT_LE(clear, 48u) << kind.name << ": the plain screen is the terminal's own clear";
+  }
+}
+
+// A whole frame of the menu goes out in one write on every kind of terminal, also where it is
+// largest (no bce, no rep): a frame cut in two can show half drawn on a slow link.
+TEST(RendererKinds, AMenuFrameGoesOutInOneWrite) {
+  for (const Kind& kind : kKinds) {
+    Replay replay(kind);
+    Screen screen;
+    paintMenuLike(screen, 0);
+    const std::size_t first = replay.frame(screen);
+    EXPECT_EQ(replay.writes(), 1) << kind.name << ": the first frame, " << first << " B";
+    blankScreen(screen);
+    replay.frame(screen);
+    paintMenuLike(screen, 0);
+    const std::size_t repaint = replay.frame(screen);
+    EXPECT_EQ(replay.writes(), 1) << kind.name << ": the repaint, " << repaint << " B";
   }
 }
 

@@ -16,8 +16,10 @@ class OutputSink {
 
 class FrameBuffer {
  public:
-  // A full frame of the menu takes about 2 KB; a larger one goes out in more than one write.
-  static constexpr std::size_t kSize = 4 * 1024;
+  // A full frame of the menu takes 1.7 KB on xterm and up to 4.2 KB where the terminal has
+  // neither bce nor rep (tmux, screen): each goes out in one write. A larger frame, of other
+  // screens, goes out in more than one.
+  static constexpr std::size_t kSize = 6 * 1024;
 
   explicit FrameBuffer(OutputSink& out) : out_(out) {}
   FrameBuffer(const FrameBuffer&) = delete;
