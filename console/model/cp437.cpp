@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
-#include <memory>
 #include <string>
 
 #include <langinfo.h>
@@ -178,9 +177,10 @@ const GlyphTable& GlyphTable::forEnvironmentLocale() {
   if (localeNameSaysUtf8(name)) return utf8();
   std::setlocale(LC_CTYPE, "");
   if (localeIsUtf8()) return utf8();
-  // On the heap, made by the first run in an 8-bit locale: the others never hold it.
-  static std::unique_ptr<GlyphTable> eightBit;
-  if (!eightBit) eightBit.reset(new GlyphTable);
+  // On the heap, made by the first call for an 8-bit locale: other runs never hold it. It is
+  // never freed, so that a terminal host that draws with it can outlive every other static.
+  static GlyphTable* eightBit = nullptr;
+  if (eightBit == nullptr) eightBit = new GlyphTable;
   *eightBit = ascii();
   eightBit->encodeInCurrentLocale();
   return *eightBit;
