@@ -47,6 +47,13 @@ Renderer::Renderer(const TerminalCaps& caps, const GlyphTable& glyphs, OutputSin
   sgr0EndsSet_ = sgr0EndsLineDrawing(caps_);
   looks_ = AttributeLooks::onTerminal(caps_.brightColors(), colours_);
   frameLooks_ = looks_;
+  prepareLineDrawing();
+}
+
+void Renderer::useGlyphs(const GlyphTable& glyphs) {
+  glyphs_ = &glyphs;
+  prepareLineDrawing();
+  fullRedraw_ = true;
 }
 
 void Renderer::setMouseReporting(bool on) {
@@ -188,7 +195,6 @@ void Renderer::startFullFrame(const AttributeCensus& census, bool plain, bool ta
     clearLook = looks_.look[7 | commonest << 4];
   }
   if (takeOver) set_ = SetState::kOff;  // the drawing state switched it off
-  prepareLineDrawing();
   lookKnown_ = false;
   setLook(clearLook);
   out_.append(caps_.get(Cap::kClear));

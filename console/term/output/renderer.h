@@ -56,10 +56,7 @@ class Renderer {
   void requestFullRedraw() { fullRedraw_ = true; }
   // Frames are drawn with these glyphs from the next one on, which redraws everything. The table
   // must outlast the renderer, as the one it was made with does.
-  void useGlyphs(const GlyphTable& glyphs) {
-    glyphs_ = &glyphs;
-    fullRedraw_ = true;
-  }
+  void useGlyphs(const GlyphTable& glyphs);
 
   // Mouse reporting for the frames: when on, every take-over asks the terminal for mouse
   // reports (presses, releases and wheel steps in the SGR form, never motion), and every way
@@ -170,8 +167,8 @@ class Renderer {
   // cell before it, without scrolling.
   void drawLastCell(int row, int column, const Cell* cells, const AnsiLook* looks);
   // Which model bytes go out in the line-drawing set, and as which byte: the lines, corners and
-  // tees whose glyph is a stand-in, where the entry has the set. Worked out at each full redraw,
-  // since the glyphs may change between them.
+  // tees whose glyph is a stand-in, where the entry has the set. Worked out for each glyph
+  // table, when the renderer is made and when it is given another.
   void prepareLineDrawing();
   // The line-drawing set on or off, as the next byte needs.
   void lineDrawingSet(bool on);
