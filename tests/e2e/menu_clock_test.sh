@@ -4,20 +4,35 @@
 source "$(dirname "$0")/lib.sh" "$1"
 source "$E2E_DIR/menu_lib.sh"
 
-wall_second() { local m s; read -r m s < <(date '+%M %S'); echo $((10#$m * 60 + 10#$s)); }
+# The wall clock's second within the hour, and the time in milliseconds, read by the shell
+# itself: a look that starts no process stays short on a loaded machine.
+wall_second() {
+  local t
+  printf -v t '%(%M:%S)T' -1
+  second=$((10#${t%:*} * 60 + 10#${t#*:}))
+}
+now_ms() {
+  local t=${EPOCHREALTIME//[!0-9]/}
+  now=$((10#$t / 1000))
+}
 e2e_start 80 25 "$shell" empty.pro
 e2e_wait_for "PGDN : Next Menu" || e2e_fail "no menu for the clock"
-ms() { echo $(($(date +%s%N) / 1000000)); }
 # Captures every tenth of a second until the clock has turned three times, one of them judged
 # (at most 60 looks). A turn is judged, a second skipped or not, only where the two captures were
-# taken less than a second apart: on a loaded machine the looks can be further apart than that,
-# and then the test itself could not have seen the second in between.
+# taken less than a second apart (from the start of the one before to the end of this one): on a
+# loaded machine the looks can be further apart than that, and then the test itself could not
+# have seen the second in between.
 last="" seconds=0 judged=0 last_began=0
 for _ in $(seq 1 60); do
-  began=$(ms)
-  before=$(wall_second)
+  now_ms
+  began=$now
+  wall_second
+  before=$second
   e2e_capture
-  after=$(wall_second)
+  wall_second
+  after=$second
+  now_ms
+  captured=$now
   [[ "$(clock_line)" =~ ([0-9]{1,2}):([0-5][0-9]):([0-5][0-9]) ]] ||
     e2e_fail "clock line reads [$(clock_line)]"
   shown=$((10#${BASH_REMATCH[2]} * 60 + 10#${BASH_REMATCH[3]}))
@@ -26,7 +41,7 @@ for _ in $(seq 1 60); do
   if [ "$late" -lt 1800 ] && [ "$late" -gt 0 ]; then e2e_fail "clock stale: shows $shown at $before"; fi
   if [ "$early" -lt 1800 ] && [ "$early" -gt 0 ]; then e2e_fail "clock ahead: shows $shown at $after"; fi
   if [ -n "$last" ] && [ "$shown" != "$last" ]; then
-    if [ $(($(ms) - last_began)) -lt 1000 ]; then
+    if [ $((captured - last_began)) -lt 1000 ]; then
       e2e_expect "second after $last" $(((last + 1) % 3600)) "$shown"
       judged=$((judged + 1))
     fi
