@@ -509,12 +509,15 @@ class Replay {
   int columns_, rows_;
 };
 
+// Also: a whole frame of the menu goes out in one write on every kind of terminal, where it is
+// largest too (no bce, no rep), since a frame cut in two can show half drawn on a slow link.
 TEST(RendererKinds, MenuFramesShowTheModelInFewBytes) {
   for (const Kind& kind : kKinds) {
     Replay replay(kind);
     Screen screen;
     paintMenuLike(screen, 0);
     const std::size_t first = replay.frame(screen);
+    EXPECT_EQ(replay.writes(), 1) << kind.name << ": the first frame, " << first << " B";
     EXPECT_TRUE(replay.terminal().metaMode()) << kind.name << ": Meta keys with an ESC prefix";
     paintMenuLike(screen, 1);
     const std::size_t turn = replay.frame(screen);
@@ -522,28 +525,12 @@ TEST(RendererKinds, MenuFramesShowTheModelInFewBytes) {
     const std::size_t clear = replay.frame(screen);
     paintMenuLike(screen, 0);
     const std::size_t back = replay.frame(screen);
+    EXPECT_EQ(replay.writes(), 1) << kind.name << ": the repaint, " << back << " B";
 
     EXPECT_LE(first, kind.firstFrameBytes) << kind.name;
     EXPECT_LE(back, first) << kind.name << ": no second take-over of the Meta-key mode";
     EXPECT_LE(turn, 220u) << kind.name;
     EXPECT_LE(clear, 48u) << kind.name << ": the plain screen is the terminal's own clear";
-  }
-}
-
-// A whole frame of the menu goes out in one write on every kind of terminal, also where it is
-// largest (no bce, no rep): a frame cut in two can show half drawn on a slow link.
-TEST(RendererKinds, AMenuFrameGoesOutInOneWrite) {
-  for (const Kind& kind : kKinds) {
-    Replay replay(kind);
-    Screen screen;
-    paintMenuLike(screen, 0);
-    const std::size_t first = replay.frame(screen);
-    EXPECT_EQ(replay.writes(), 1) << kind.name << ": the first frame, " << first << " B";
-    blankScreen(screen);
-    replay.frame(screen);
-    paintMenuLike(screen, 0);
-    const std::size_t repaint = replay.frame(screen);
-    EXPECT_EQ(replay.writes(), 1) << kind.name << ": the repaint, " << repaint << " B";
   }
 }
 
