@@ -61,6 +61,9 @@ TEST(TerminalCaps, StringParametersAreRefused) {
       {"\x1b[3%p1%lm", false},
       {"%p1%5s", false},
       {"%p1%:-10s", false},
+      {"%p1%:-:s", false},  // a second ':' among the flags
+      {"%p1%#:-10s", false},
+      {"%p1%-:s", true},  // a subtraction, then text
       {"%p1%.3s", false},
       {"%p1% s", false},
       {"%'%'%p1%s", false},

@@ -152,12 +152,17 @@ bool takesNumbersOnly(std::string_view s) {
       default:
         break;
     }
-    // A printf-style conversion: %[[:]flags][width[.precision]] and its letter. The flags - and
-    // + count only after ':' (without it they subtract and add).
-    const bool colon = s[i] == ':';
-    if (colon) ++i;
-    const std::string_view flags = colon ? "-+# .0123456789" : "# .0123456789";
-    while (i < s.size() && flags.find(s[i]) != std::string_view::npos) ++i;
+    // A printf-style conversion: %[[:]flags][width[.precision]] and its letter. The terminfo
+    // library takes a ':' anywhere among the flags, the width and the precision, and more than
+    // one; the flags - and + count only after one (without it they subtract and add).
+    bool colon = false;
+    for (; i < s.size(); ++i) {
+      if (s[i] == ':')
+        colon = true;
+      else if (std::string_view("# .0123456789").find(s[i]) == std::string_view::npos &&
+               !(colon && (s[i] == '-' || s[i] == '+')))
+        break;
+    }
     if (i < s.size() && (s[i] == 's' || s[i] == 'l')) return false;
     if (i < s.size() && s[i] == '%') --i;  // not a conversion after all: a new one begins here
   }
