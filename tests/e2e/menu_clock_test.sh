@@ -5,10 +5,12 @@ source "$(dirname "$0")/lib.sh" "$1"
 source "$E2E_DIR/menu_lib.sh"
 
 # The wall clock's second within the hour, and the time in milliseconds, read by the shell
-# itself: a look that starts no process stays short on a loaded machine.
+# itself: a look that starts no process stays short on a loaded machine. The second is taken
+# from EPOCHREALTIME, the precise clock the menu reads too: printf's own "now" (-1) is the coarse
+# clock, which can still show the last second a few milliseconds after the menu turned.
 wall_second() {
   local t
-  printf -v t '%(%M:%S)T' -1
+  printf -v t '%(%M:%S)T' "${EPOCHREALTIME%[.,]*}"
   second=$((10#${t%:*} * 60 + 10#${t#*:}))
 }
 now_ms() {
