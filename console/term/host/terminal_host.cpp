@@ -350,10 +350,8 @@ bool TerminalHost::takeProbeAnswer() {
   if (!answer.known) return false;
   probeAnswered_ = true;
   renderer_->setRepeat(answer.repeat);
-  if (answer.utf8 && options_.utf8WhereTheTerminalDecodesIt) {
-    options_.glyphs = GlyphTable::utf8();
+  if (answer.utf8 && options_.utf8WhereTheTerminalDecodesIt)
     renderer_->useGlyphs(GlyphTable::utf8());
-  }
   return true;
 }
 

@@ -175,8 +175,8 @@ class TerminalHost : public ConsoleHost, public JobWatch {
   // Uses what an answer the decoder has taken says; true when one was taken.
   bool takeProbeAnswer();
 
-  // The caller's options; their glyphs are the ones the frames are drawn with, UTF-8 once the
-  // probe shows that the terminal decodes it where the options ask for that.
+  // The caller's options. Their glyphs are the renderer's first; it draws in UTF-8 once the probe
+  // shows that the terminal decodes it, where the options ask for that.
   TerminalOptions options_;
   int inFd_ = -1;
   // A frame held back for keys that will replace it goes out after this long all the same.
