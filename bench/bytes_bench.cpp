@@ -133,7 +133,8 @@ std::size_t lowerBound(const Screen& screen, const TerminalCaps& caps, const Gly
   struct NullSink : OutputSink {
     void write(const char*, std::size_t) override {}
   } sink;
-  Renderer renderer(caps, glyphs, sink);
+  FrameBuffer frame(sink);
+  Renderer renderer(caps, glyphs, frame);
   const bool mouse = mouseReportingWanted(nullptr, term, caps);
   renderer.setMouseReporting(mouse);
   std::size_t bytes = renderer.drawState().size() + TerminalResets::kMetaSet.size() +

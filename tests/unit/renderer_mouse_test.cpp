@@ -43,7 +43,8 @@ TEST(RendererMouse, OnAtEachTakeOverOffWhereverTheTerminalIsGivenUp) {
   for (const TerminalCaps* caps : {&xterm, &ansi}) {
     SCOPED_TRACE(caps == &xterm ? "xterm-256color" : "no entry");
     StringSink sink;
-    Renderer r(*caps, glyphs, sink);
+    FrameBuffer frame(sink);
+    Renderer r(*caps, glyphs, frame);
     r.setMouseReporting(true);
     Screen screen = menuScreen();
 
@@ -90,7 +91,8 @@ TEST(RendererMouse, NeverAskedForUnlessSet) {
   const TerminalCaps ansi = TerminalCaps::ansi();
   const GlyphTable glyphs = GlyphTable::utf8();
   StringSink sink;
-  Renderer r(ansi, glyphs, sink);
+  FrameBuffer frame(sink);
+  Renderer r(ansi, glyphs, frame);
   r.render(menuScreen());
   r.release();
   EXPECT_FALSE(holds(sink.out, "\x1b[?1000"));

@@ -129,7 +129,8 @@ class RendererTest : public ::testing::Test {
   TerminalCaps caps = TerminalCaps::ansi();
   GlyphTable glyphs = GlyphTable::utf8();
   StringSink sink;
-  Renderer renderer{caps, glyphs, sink};
+  FrameBuffer buffer{sink};
+  Renderer renderer{caps, glyphs, buffer};
   Screen screen;
 };
 
@@ -209,7 +210,8 @@ TEST_P(AttributeTransitionTest, SendsTheSmallestChange) {
   if (t.colors == 0) caps.set(Cap::kSetaf, "").set(Cap::kSetab, "");
   GlyphTable glyphs = GlyphTable::utf8();
   StringSink sink;
-  Renderer renderer(caps, glyphs, sink);
+  FrameBuffer frame(sink);
+  Renderer renderer(caps, glyphs, frame);
   Screen screen(t.from);
   for (int row = 1; row <= 25; ++row)
     for (int column = 1; column <= 80; ++column) screen.setCell(column, row, Cell{'o', t.from});
@@ -258,7 +260,8 @@ TEST(RendererGlyphs, ModelBytesGoOutAsGlyphsNeverRaw) {
     GlyphTable glyphs = utf8 ? GlyphTable::utf8() : GlyphTable::ascii();
     for (const GlyphCase& c : cases) {
       StringSink sink;
-      Renderer renderer(caps, glyphs, sink);
+      FrameBuffer frame(sink);
+      Renderer renderer(caps, glyphs, frame);
       Screen screen;
       renderer.render(screen);
       screen.setCell(1, 1, Cell{c.byte, 0x07});
@@ -363,7 +366,8 @@ TEST(RendererResets, TakeOverAndEndStringsFollowTheCapabilities) {
     for (const auto& [cap, s] : c.caps) caps.set(cap, s);
     GlyphTable glyphs = GlyphTable::utf8();
     StringSink sink;
-    Renderer renderer(caps, glyphs, sink);
+    FrameBuffer frame(sink);
+    Renderer renderer(caps, glyphs, frame);
     EXPECT_EQ(renderer.drawState(), c.drawState) << c.name;
     EXPECT_EQ(renderer.restoreSequence(), c.restoreLeft) << c.name << ", before a frame";
     Screen screen;
@@ -429,7 +433,7 @@ class Replay {
       : kind_(kind),
         caps_(capsFor(kind)),
         glyphs_(kind.eightBit ? GlyphTable::ascii() : GlyphTable::utf8()),
-        renderer_(caps_, glyphs_, sink_),
+        renderer_(caps_, glyphs_, frame_),
         term_(columns, rows,
               {.bce = kind.bce,
                .lineFeedReturns = kind.lineFeedReturns,
@@ -504,6 +508,7 @@ class Replay {
   TerminalCaps caps_;
   GlyphTable glyphs_;
   StringSink sink_;
+  FrameBuffer frame_{sink_};
   Renderer renderer_;
   TerminalEmulator term_;
   int columns_, rows_;
@@ -539,7 +544,8 @@ TEST(RendererKinds, NoCursorHidingWhereTheEntryHasNone) {
   caps.set(Cap::kCivis, "").set(Cap::kCnorm, "").set(Cap::kSetaf, "").set(Cap::kSetab, "");
   GlyphTable glyphs = GlyphTable::utf8();
   StringSink sink;
-  Renderer renderer(caps, glyphs, sink);
+  FrameBuffer frame(sink);
+  Renderer renderer(caps, glyphs, frame);
   Screen screen;
   paintMenuLike(screen, 0);
   renderer.render(screen);
@@ -623,7 +629,8 @@ TEST(RendererLastCell, BottomRightCellIsDrawnWithoutScrolling) {
     caps.setLastCellScrolls(true).set(Cap::kIch1, c.ich1).set(Cap::kIch, c.ich);
     GlyphTable glyphs = GlyphTable::utf8();
     StringSink sink;
-    Renderer renderer(caps, glyphs, sink);
+    FrameBuffer frame(sink);
+    Renderer renderer(caps, glyphs, frame);
     renderer.setTerminalSize(80, 25);
     renderer.setLineFeedReturns(false);
     TerminalEmulator term(80, 25, {.lastCellScrolls = true});
@@ -651,7 +658,8 @@ TEST(RendererSize, UnknownSizeIsTakenAsTheModelsSize) {
   TerminalCaps caps = TerminalCaps::ansi();
   GlyphTable glyphs = GlyphTable::utf8();
   StringSink sink;
-  Renderer renderer(caps, glyphs, sink);
+  FrameBuffer frame(sink);
+  Renderer renderer(caps, glyphs, frame);
   renderer.setTerminalSize(0, 0);
   EXPECT_EQ(renderer.terminalColumns(), 80);
   EXPECT_EQ(renderer.terminalRows(), 25);

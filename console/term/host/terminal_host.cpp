@@ -66,7 +66,7 @@ HostError TerminalHost::start(int inFd, int outFd, const TerminalOptions& option
                    fstat(inFd, &in) == 0 && fstat(outFd, &out) == 0 && in.st_rdev == out.st_rdev;
   }
   probeSent_ = probeAnswered_ = false;
-  renderer_.emplace(*caps_, options_.glyphs.get(), output_);
+  renderer_.emplace(*caps_, options_.glyphs.get(), frame_);
   renderer_->setLineFeedReturns((modes_.found().c_oflag & (OPOST | ONLCR)) == (OPOST | ONLCR));
 
   if (const HostError error = signals_.open()) return error;

@@ -196,14 +196,15 @@ class TerminalHost : public ConsoleHost, public JobWatch {
   std::optional<TerminalCaps> caps_;
   TerminalOutput output_{signals_};
   std::optional<Renderer> renderer_;
-  // The decoder's tables at its end and held_ after it are written only as they are used: with
-  // nothing set at construction between them, a session that never uses them never touches
-  // their pages.
-  KeyDecoder decoder_;
-  // Keys typed while a program ran, taken from the terminal's queue for a pause, and given to
-  // the decoder before anything read later. The terminal's queue holds no more.
+  // Three buffers that are written only as far as they are used lie together, so that a session
+  // that seldom fills them never touches most of their pages: the frames, of which the menu's
+  // take under half; the keys typed while a program ran, taken from the terminal's queue for a
+  // pause and given to the decoder before anything read later (the terminal's queue holds no
+  // more); and the decoder, whose tables come first.
+  FrameBuffer frame_{output_};
   static constexpr std::size_t kHeldBytes = 4096;
   unsigned char held_[kHeldBytes];  // only the bytes from heldHead_ to heldEnd_ are ever read
+  KeyDecoder decoder_;
   std::size_t heldHead_ = 0, heldEnd_ = 0;
   // The key that answers a pause, with the short wait of a lone Esc: made at the first pause
   // (one allocation for the session, before its key loop), so that a session without one never

@@ -132,6 +132,19 @@ class KeyDecoder {
   void emitExtended(unsigned char scanCode, std::uint16_t mark = 0);
   void dropPending(std::size_t used);
 
+  // The tables first, written only as they are used and never cleared: only the counted entries
+  // are ever read, so a decoder that is seldom used touches little of its memory, and its state
+  // after them keeps the tables beside whatever lies before the decoder. Sequences that are not
+  // built in, sorted by their bytes: the first addedCount_ (none for most terminals, whose keys
+  // are all built in).
+  Entry added_[kAddedCapacity];
+  // A ring: only the resultCount_ entries from resultHead_ on are read.
+  std::uint16_t results_[kMaxResults];
+  long resultMs_[kMaxResults];  // when the first byte of each result's key arrived
+  // The bytes of a key still arriving, the first pendingLen_:
+  long pendingMs_[kMaxPending];  // when each pending byte arrived
+  char pending_[kMaxPending];
+
   // The state, set at construction.
   int delayMs_;
   int sequenceDelayMs_;
@@ -152,16 +165,4 @@ class KeyDecoder {
   bool tookScanCode_ = false;
   bool tookClick_ = false;
   long keyTimeMs_ = 0;
-
-  // The tables, written only as they are used and never cleared: only the counted entries are
-  // ever read, so a decoder that is seldom used touches little of its memory. The bytes of a
-  // key still arriving, the first pendingLen_:
-  char pending_[kMaxPending];
-  long pendingMs_[kMaxPending];  // when each pending byte arrived
-  // A ring: only the resultCount_ entries from resultHead_ on are read.
-  std::uint16_t results_[kMaxResults];
-  long resultMs_[kMaxResults];  // when the first byte of each result's key arrived
-  // Sequences that are not built in, sorted by their bytes: the first addedCount_ (none for
-  // most terminals, whose keys are all built in).
-  Entry added_[kAddedCapacity];
 };

@@ -34,10 +34,10 @@ bool allPlain(const Cell* cells) {
 
 }  // namespace
 
-Renderer::Renderer(const TerminalCaps& caps, const GlyphTable& glyphs, OutputSink& out)
+Renderer::Renderer(const TerminalCaps& caps, const GlyphTable& glyphs, FrameBuffer& frame)
     : caps_(caps),
       glyphs_(&glyphs),
-      out_(out),
+      out_(frame),
       moves_(caps),
       resets_(caps, rows_, mouseReporting_) {
   ansiEch_ = caps_.get(Cap::kEch) == "\x1b[%p1%dX";

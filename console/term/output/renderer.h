@@ -34,7 +34,8 @@
 
 class Renderer {
  public:
-  Renderer(const TerminalCaps& caps, const GlyphTable& glyphs, OutputSink& out);
+  // Frames are built in frame, which goes out to its sink; it must outlast the renderer.
+  Renderer(const TerminalCaps& caps, const GlyphTable& glyphs, FrameBuffer& frame);
 
   // The terminal's size in cells; 0 or less means unknown, taken as the model's size. A change
   // redraws everything at the next frame.
@@ -176,7 +177,7 @@ class Renderer {
 
   const TerminalCaps& caps_;
   const GlyphTable* glyphs_;
-  FrameBuffer out_;
+  FrameBuffer& out_;
   CursorMoves moves_;
 
   // Which capabilities are the ANSI forms the renderer can write itself, without tparm.
