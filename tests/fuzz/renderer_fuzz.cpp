@@ -118,8 +118,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const int columns = 1 + data[2] % 100, rows = 1 + data[3] % 30;
   const GlyphTable glyphs = kind.eightBit ? GlyphTable::ascii() : GlyphTable::utf8();
   StringSink sink;
-  FrameBuffer frame(sink);
-  Renderer renderer(caps, glyphs, frame);
+  FrameBuffer buffer(sink);
+  Renderer renderer(caps, glyphs, buffer);
   renderer.setTerminalSize(columns, rows);
   renderer.setLineFeedReturns(kind.lineFeedReturns);
   renderer.setRepeat(kind.repeat);
