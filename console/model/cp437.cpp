@@ -176,6 +176,10 @@ const GlyphTable& GlyphTable::forEnvironmentLocale() {
   if (localeNameIsC(name)) return ascii();
   if (localeNameSaysUtf8(name)) return utf8();
   std::setlocale(LC_CTYPE, "");
+  return forCurrentLocale();
+}
+
+const GlyphTable& GlyphTable::forCurrentLocale() {
   if (localeIsUtf8()) return utf8();
   // On the heap, made by the first call for an 8-bit locale: other runs never hold it. It is
   // never freed, so that a terminal host that draws with it can outlive every other static.
@@ -184,13 +188,6 @@ const GlyphTable& GlyphTable::forEnvironmentLocale() {
   *eightBit = ascii();
   eightBit->encodeInCurrentLocale();
   return *eightBit;
-}
-
-GlyphTable GlyphTable::forCurrentLocale() {
-  if (localeIsUtf8()) return utf8();
-  GlyphTable t = ascii();
-  t.encodeInCurrentLocale();
-  return t;
 }
 
 void GlyphTable::encodeInCurrentLocale() {

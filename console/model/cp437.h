@@ -38,13 +38,14 @@ class GlyphTable {
   // For the LC_CTYPE locale the environment names (see environmentCtypeName). A name whose
   // codeset says UTF-8 and the C locale are answered from the name alone, without loading the
   // locale's data; any other name is put in force with setlocale and asked for its encoding.
-  // The table is one of the two constant ones below or, for an 8-bit encoding, one kept here
-  // for the rest of the run, which the next call for such a locale works out anew.
+  // The table is forCurrentLocale's, or one of the two constant ones below.
   static const GlyphTable& forEnvironmentLocale();
   // Whether the environment's LC_CTYPE locale is the C locale (see localeNameIsC).
   static bool environmentLocaleIsC();
-  // For the LC_CTYPE locale now in force: UTF-8 directly, other encodings through wcrtomb.
-  static GlyphTable forCurrentLocale();
+  // For the LC_CTYPE locale now in force: UTF-8 directly, other encodings through wcrtomb. An
+  // 8-bit encoding's table is one kept here for the rest of the run, which the next call for
+  // such a locale works out anew.
+  static const GlyphTable& forCurrentLocale();
   // The tables of UTF-8 and of the ASCII stand-ins, which never change.
   static const GlyphTable& utf8();
   static const GlyphTable& ascii();
